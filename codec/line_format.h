@@ -1,0 +1,49 @@
+#ifndef CODEC_LINE_FORMAT_H_
+#define CODEC_LINE_FORMAT_H_
+
+#include <cstddef>
+#include <string_view>
+
+// Every literal and size of the encoded text form, shared by the encoder and
+// the decoder.
+
+inline constexpr std::string_view kCutLine =
+    "----------------------CUT HERE----------------";
+// Opens every section file: an empty line, then the cut line.
+inline constexpr std::string_view kSectionOpening =
+    "\r\n----------------------CUT HERE----------------\r\n";
+// Closes every section file.
+inline constexpr std::string_view kSectionClosing =
+    "----------------------CUT HERE----------------\r\n";
+// The begin line is this, the input name as given, then CR LF.
+inline constexpr std::string_view kBeginLinePrefix = "begin 644 ";
+// Ends the data of the last section: the terminator line "`" (a data line of
+// count 0) and the end line.
+inline constexpr std::string_view kTerminatorAndEnd = "`\r\nend\r\n";
+
+// What the decoder looks for.
+inline constexpr std::string_view kBeginMark = "begin ";
+inline constexpr std::string_view kEndMark = "end";
+
+inline constexpr int kMaxCellsPerLine = 19;
+inline constexpr int kBytesPerCell = 3;
+inline constexpr int kCharsPerCell = 4;
+// The most bytes a length character can announce, and the cells they take.
+inline constexpr int kMaxLineCount = 63;
+inline constexpr int kMaxLineCells = (kMaxLineCount + 2) / 3;
+// The longest line the encoder writes: length character, 19 cells, CR LF.
+inline constexpr std::size_t kMaxEncodedLine = 1 + 4 * kMaxCellsPerLine + 2;
+
+// The count a length (or cell) character stands for: (code - 32) AND 0x3F,
+// so space and "`" both read as 0.
+constexpr int six_bit_value(char c) {
+  return (static_cast<unsigned char>(c) - 32) & 0x3F;
+}
+
+// The length, with its LF, of a data line of `count` bytes as read in text
+// mode: "#86)C\n" carries 3 bytes in 6 characters.
+constexpr std::size_t data_line_length(int count) {
+  return static_cast<std::size_t>(4 * ((count + 2) / 3) + 2);
+}
+
+#endif  // CODEC_LINE_FORMAT_H_

@@ -1,0 +1,25 @@
+#include "driver/about.h"
+
+#include "common/screen.h"
+#include "driver/settings.h"
+
+void show_about() {
+  print_blank_lines(25);
+  write_text(
+      "           PELKAN: carries binary files through text-only mail and news\r\n\n");
+  write_text(
+      "      PELKAN encodes any binary file into lines of printable text that\r\n"
+      "      text-only mail and news systems pass unharmed, splits a large\r\n"
+      "      encoding into numbered sections that fit the size limits of mail\r\n"
+      "      systems, and decodes such text, section by section, back into the\r\n"
+      "      original file, byte for byte.\r\n"
+      "\r\n"
+      "      You may copy and pass on this program freely, provided that it\r\n"
+      "      stays whole and unchanged and that no charge is made for it.\r\n"
+      "      It comes with no warranty of any kind.\r\n");
+  if (settings.interactive) {
+    print_blank_lines(6);
+    write_text("Press any key to continue...");
+    wait_key();
+  }
+}

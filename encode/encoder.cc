@@ -1,0 +1,103 @@
+#include "encode/encoder.h"
+
+#include <cstring>
+
+#include "codec/cell_codec.h"
+#include "codec/line_format.h"
+#include "common/file_names.h"
+#include "common/screen.h"
+#include "driver/settings.h"
+
+std::int16_t encode_section(BinaryReader& input, BinaryWriter& output,
+                            const std::string& input_name,
+                            std::int64_t section_number) {
+  if (section_number == 1) {
+    output.write(kBeginLinePrefix.data(), kBeginLinePrefix.size());
+    output.write(input_name.data(), input_name.size());
+    output.write("\r\n", 2);
+  }
+  const auto line_bytes = static_cast<std::size_t>(kBytesPerCell * settings.cells_per_line);
+  const bool split = settings.split_large_files != 0;
+  const std::int64_t budget = settings.max_output_size;
+  // Counted in 64 bits: a budget near the 32-bit limit must still trip.
+  std::int64_t running_count = 0;
+  bool first_line = true;
+  for (;;) {
+    const unsigned char* data = nullptr;
+    const std::size_t got = input.next(line_bytes, line_bytes, data);
+    // A failed read is not the end of the input: no terminator is written,
+    // so nobody can take the truncated encoding for a whole one.
+    if (input.read_failed()) return -1;
+    if (got == 0) break;
+
+    const unsigned char* source = data;
+    unsigned char padded[kMaxCellsPerLine * kBytesPerCell];
+    if (got % kBytesPerCell != 0) {
+      // The last cell's missing bytes are those the previous line of this
+      // section left at the same positions, zero on a section's first line.
+      if (first_line) {
+        std::memset(padded, 0, sizeof padded);
+      } else {
+        std::memcpy(padded, data - line_bytes, line_bytes);
+      }
+      std::memcpy(padded, data, got);
+      source = padded;
+    }
+    char* line = reinterpret_cast<char*>(output.reserve(kMaxEncodedLine));
+    const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(got));
+    output.commit(static_cast<std::size_t>(length));
+    if (output.failed()) return -1;
+    first_line = false;
+
+    running_count += length;
+    // The line just written estimates the next: stop before it could overrun.
+    if (split && running_count + length > budget) return 0;
+  }
+  output.write(kTerminatorAndEnd.data(), kTerminatorAndEnd.size());
+  return -1;
+}
+
+std::int16_t encode_file(const std::string& input_name, std::string& output_name) {
+  std::int64_t section_number = 1;
+  print("\r\nOpening input file ", input_name, " for encoding...\r\n");
+  BinaryReader input;
+  if (!input.open(input_name)) {
+    print("Error opening input file ", input_name, "\r\n");
+    return -1;
+  }
+  if (output_name.empty()) {
+    output_name = input_name;
+    cut_extension(output_name);
+    output_name += "uue";
+  }
+  // "notes.1" encoded with splitting on would otherwise truncate itself.
+  const OutputRules rules{{input.identity()}, false};
+  BinaryWriter output;
+  for (;;) {
+    if (settings.split_large_files) output_name = section_name(output_name, section_number);
+    print("    Writing uuencoded file ", output_name, "...\r\n");
+    const OutputOpen opened = output.open(output_name, rules);
+    if (opened != OutputOpen::kOpened) {
+      print("Error opening output file ", output_name, "\r\n");
+      if (opened == OutputOpen::kIsAnInput) {
+        write_text("    It is the input file, which writing would destroy.\r\n");
+      }
+      write_text("Press any key to continue...");
+      wait_key();
+      return -1;
+    }
+    output.write(kSectionOpening.data(), kSectionOpening.size());
+    const std::int16_t more = encode_section(input, output, input_name, section_number);
+    output.write(kSectionClosing.data(), kSectionClosing.size());
+    ++section_number;
+    if (!output.close()) {
+      print("\a\aError writing to output file ", output_name, "\r\n");
+      return 0;
+    }
+    if (input.read_failed()) {
+      print("\a\aError reading input file ", input_name, "\r\n");
+      return -1;
+    }
+    if (more != 0) return 0;
+  }
+}

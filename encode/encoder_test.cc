@@ -1,0 +1,273 @@
+#include "encode/encoder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "codec/cell_codec.h"
+#include "codec/line_format.h"
+#include "driver/settings.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kCut = "----------------------CUT HERE----------------\r\n";
+const std::string kEndingOnly = "\r\n" + kCut + "`\r\nend\r\n" + kCut;
+
+class EncodeFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings = Settings{};
+    settings.interactive = 0;
+    take_console_output();
+    take_key_waits();
+    script_console_input("");
+  }
+
+  // Encodes `input` with an empty output name, as the batch driver does.
+  std::int16_t encode(const std::string& input) {
+    output_name_.clear();
+    return encode_file(input, output_name_);
+  }
+
+  void split(std::int32_t budget) {
+    settings.split_large_files = 1;
+    settings.max_output_size = budget;
+  }
+
+  TempDir dir_;
+  std::string output_name_;
+};
+
+std::string encoded_line(const std::string& bytes, std::size_t count) {
+  char out[kMaxEncodedLine];
+  const auto length = encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), out,
+                                  static_cast<std::int16_t>(count));
+  return std::string(out, static_cast<std::size_t>(length));
+}
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(EncodeFile, ThreeBytesMakeTheWholeSmallestEncoding) {
+  write_file("ABC.TXT", "abc");
+  EXPECT_EQ(encode("ABC.TXT"), 0);
+  EXPECT_EQ(output_name_, "ABC.uue");
+  EXPECT_EQ(read_file("ABC.uue"),
+            "\r\n" + kCut + "begin 644 ABC.TXT\r\n#86)C\r\n`\r\nend\r\n" + kCut);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file ABC.TXT for encoding...\r\n"
+            "    Writing uuencoded file ABC.uue...\r\n");
+  EXPECT_EQ(take_key_waits(), 0);
+}
+
+TEST_F(EncodeFile, EmptyInputHasOnlyTheFrame) {
+  write_file("empty", "");
+  EXPECT_EQ(encode("empty"), 0);
+  EXPECT_EQ(read_file("empty.uue"), "\r\n" + kCut + "begin 644 empty\r\n`\r\nend\r\n" + kCut);
+}
+
+TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDot) {
+  struct Case { std::string input, output; };
+  const Case cases[] = {{"MYFILE.EXE", "MYFILE.uue"},
+                        {"MYFILE", "MYFILE.uue"},
+                        {"A.B.C", "A.uue"},
+                        {"..\\X.EXE", ".uue"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    write_file(c.input, "x");
+    EXPECT_EQ(encode(c.input), 0);
+    EXPECT_EQ(output_name_, c.output);
+    // The begin line carries the name exactly as given.
+    EXPECT_NE(read_file(c.output).find("begin 644 " + c.input + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(EncodeFile, GivenOutputNameIsUsedUnchangedAndOverwritten) {
+  write_file("in.bin", "abc");
+  write_file("chosen.txt", std::string(5000, 'z'));
+  output_name_ = "chosen.txt";
+  EXPECT_EQ(encode_file("in.bin", output_name_), 0);
+  EXPECT_EQ(read_file("chosen.txt"),
+            "\r\n" + kCut + "begin 644 in.bin\r\n#86)C\r\n`\r\nend\r\n" + kCut);
+}
+
+TEST_F(EncodeFile, SectionBudgetBoundaryWithTheDefaults) {
+  // 260 lines of 63 characters are 16,380 counted characters. The 260th line
+  // of an 11,677-byte input carries 22 bytes (35 characters), and 16,345 + 35
+  // + 35 passes 16,383: one more section with only the ending follows.
+  struct Case { std::size_t size; int sections; };
+  const Case cases[] = {{11676, 1}, {11677, 2}, {11700, 2}, {11701, 2}, {23400, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TempDir case_dir;
+    write_file("big.zip", pattern(c.size));
+    split(16383);
+    EXPECT_EQ(encode("big.zip"), 0);
+    EXPECT_EQ(output_name_, "big." + std::to_string(c.sections));
+    EXPECT_FALSE(file_exists("big." + std::to_string(c.sections + 1)));
+    EXPECT_FALSE(file_exists("big.uue"));
+    const std::string first = read_file("big.1");
+    EXPECT_EQ(count_of(first, "begin 644 big.zip\r\n"), 1u);
+    EXPECT_LE(count_of(first, "\r\nM"), 260u);
+    if (c.size == 11677 || c.size == 11700) {
+      EXPECT_EQ(count_of(first, "\r\nM"), c.size == 11677 ? 259u : 260u);
+      EXPECT_EQ(first.find("end\r\n"), std::string::npos);
+      EXPECT_EQ(read_file("big.2"), kEndingOnly);
+    }
+    if (c.size == 11676) {
+      EXPECT_EQ(count_of(first, "`\r\nend\r\n"), 1u);
+    }
+    if (c.size == 23400) {
+      EXPECT_EQ(read_file("big.3"), kEndingOnly);
+    }
+  }
+}
+
+TEST_F(EncodeFile, BudgetBelowOneLineGivesOneLinePerSection) {
+  write_file("d.bin", pattern(100));  // 45 + 45 + 10 bytes
+  split(10);
+  EXPECT_EQ(encode("d.bin"), 0);
+  const std::string data = pattern(100);
+  EXPECT_EQ(read_file("d.1"), "\r\n" + kCut + "begin 644 d.bin\r\n" +
+                                  encoded_line(data.substr(0, 45), 45) + kCut);
+  EXPECT_EQ(read_file("d.2"), "\r\n" + kCut + encoded_line(data.substr(45, 45), 45) + kCut);
+  // A section's first line takes zero pad bytes.
+  EXPECT_EQ(read_file("d.3"),
+            "\r\n" + kCut + encoded_line(data.substr(90, 10) + std::string(2, '\0'), 10) + kCut);
+  EXPECT_EQ(read_file("d.4"), kEndingOnly);
+  EXPECT_FALSE(file_exists("d.5"));
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file d.bin for encoding...\r\n"
+            "    Writing uuencoded file d.1...\r\n    Writing uuencoded file d.2...\r\n"
+            "    Writing uuencoded file d.3...\r\n    Writing uuencoded file d.4...\r\n");
+}
+
+TEST_F(EncodeFile, LastCellPadsWithThePreviousLinesBytes) {
+  const std::string data = pattern(45 + 46);  // the last line carries 1 byte
+  write_file("p.bin", data);
+  EXPECT_EQ(encode("p.bin"), 0);
+  // Positions 1 and 2 of the last line hold what the line before left there.
+  const std::string last = encoded_line(data.substr(90, 1) + data.substr(46, 2), 1);
+  ASSERT_NE(last, encoded_line(data.substr(90, 1) + std::string(2, '\0'), 1));
+  EXPECT_NE(read_file("p.uue").find(last + "`\r\nend\r\n"), std::string::npos);
+}
+
+TEST_F(EncodeFile, EveryCellsPerLineSetting) {
+  const std::string data = pattern(1000);
+  write_file("c.bin", data);
+  for (std::int16_t cells = 1; cells <= 19; ++cells) {
+    SCOPED_TRACE(cells);
+    settings.cells_per_line = cells;
+    EXPECT_EQ(encode("c.bin"), 0);
+    const std::string text = read_file("c.uue");
+    const std::size_t per_line = 3u * static_cast<std::size_t>(cells);
+    const std::string first_line = encoded_line(data.substr(0, per_line), per_line);
+    EXPECT_EQ(text.substr(kCut.size() + 2 + 17, first_line.size()), first_line);
+    EXPECT_EQ(count_of(text, "\r\n" + std::string(1, static_cast<char>(32 + per_line))),
+              1000 / per_line);
+  }
+}
+
+TEST_F(EncodeFile, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
+  ::mkdir("sub", 0755);
+  for (const std::string name : {"missing.bin", "sub", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(encode(name), -1);
+    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + name +
+                                         " for encoding...\r\nError opening input file " +
+                                         name + "\r\n");
+    EXPECT_EQ(take_key_waits(), 0);
+  }
+  EXPECT_FALSE(file_exists("missing.uue"));
+  EXPECT_FALSE(file_exists("sub.uue"));
+}
+
+TEST_F(EncodeFile, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
+  write_file("x.bin", "abc");
+  output_name_ = "no/such/dir/x.uue";
+  EXPECT_EQ(encode_file("x.bin", output_name_), -1);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file x.bin for encoding...\r\n"
+            "    Writing uuencoded file no/such/dir/x.uue...\r\n"
+            "Error opening output file no/such/dir/x.uue\r\nPress any key to continue...");
+  EXPECT_EQ(take_key_waits(), 1);
+
+  // Section 2 cannot be created: section 1 stays as written.
+  write_file("y.bin", pattern(200));
+  ::mkdir("y.2", 0755);
+  split(10);
+  EXPECT_EQ(encode("y.bin"), -1);
+  EXPECT_TRUE(file_exists("y.1"));
+  EXPECT_FALSE(file_exists("y.3"));
+  EXPECT_NE(take_console_output().find("Error opening output file y.2\r\n"), std::string::npos);
+}
+
+TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
+  struct Case { std::string input; bool split; std::string refused; };
+  const Case cases[] = {{"x.uue", false, "x.uue"}, {"notes.1", true, "notes.1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string data = pattern(500);
+    write_file(c.input, data);
+    settings.split_large_files = c.split;
+    EXPECT_EQ(encode(c.input), -1);
+    EXPECT_EQ(read_file(c.input), data);
+    const std::string said = take_console_output();
+    EXPECT_NE(said.find("Error opening output file " + c.refused +
+                        "\r\n    It is the input file, which writing would destroy.\r\n"
+                        "Press any key to continue..."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(take_key_waits(), 1);
+  }
+  // Reached through a link, it is still the input.
+  write_file("real.bin", "abc");
+  ASSERT_EQ(::symlink("real.bin", "link.uue"), 0);
+  output_name_ = "link.uue";
+  settings.split_large_files = 0;
+  EXPECT_EQ(encode_file("real.bin", output_name_), -1);
+  EXPECT_EQ(read_file("real.bin"), "abc");
+}
+
+TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
+  write_file("w.bin", pattern(30000));
+  ASSERT_EQ(::symlink("/dev/full", "w.uue"), 0);
+  EXPECT_EQ(encode("w.bin"), 0);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file w.bin for encoding...\r\n"
+            "    Writing uuencoded file w.uue...\r\n"
+            "\a\aError writing to output file w.uue\r\n");
+
+  // Splitting: no section follows the one that failed.
+  ASSERT_EQ(::symlink("/dev/full", "w.1"), 0);
+  split(16383);
+  EXPECT_EQ(encode("w.bin"), 0);
+  EXPECT_FALSE(file_exists("w.2"));
+  EXPECT_NE(take_console_output().find("\a\aError writing to output file w.1\r\n"),
+            std::string::npos);
+}
+
+TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
+  // Reading this process's memory from address 0 fails with an I/O error.
+  output_name_ = "mem.uue";
+  EXPECT_EQ(encode_file("/proc/self/mem", output_name_), -1);
+  EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 /proc/self/mem\r\n" + kCut);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file /proc/self/mem for encoding...\r\n"
+            "    Writing uuencoded file mem.uue...\r\n"
+            "\a\aError reading input file /proc/self/mem\r\n");
+}

@@ -1,0 +1,103 @@
+#ifndef PLATFORM_BINARY_FILE_H_
+#define PLATFORM_BINARY_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Binary files: bytes pass unchanged both ways, read and written through
+// large buffers so that no line costs a system call.
+
+// Which file a name or an open file is, whatever the name it was reached by.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `name` leads to now, following links; false when
+// there is none.
+bool identity_of(const std::string& name, FileIdentity& out);
+
+// Reads a file front to back. REQUIRES: open() succeeded before next().
+class BinaryReader {
+ public:
+  BinaryReader();
+  ~BinaryReader();
+  BinaryReader(const BinaryReader&) = delete;
+  BinaryReader& operator=(const BinaryReader&) = delete;
+
+  // Opens `name` for reading; false when it cannot be opened or is a
+  // directory.
+  bool open(const std::string& name);
+  void close();
+  FileIdentity identity() const { return identity_; }
+
+  // Points `data` at the next min(count, bytes left) bytes and consumes them;
+  // fewer than `count` only at the end of the file or on a read error, 0 when
+  // nothing is left. The `history` bytes before `data` that were returned
+  // earlier stay readable there. REQUIRES: count + history <= 4096.
+  std::size_t next(std::size_t count, std::size_t history, const unsigned char*& data);
+
+  // True once a read failed for another reason than the end of the file.
+  bool read_failed() const { return read_failed_; }
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  FileIdentity identity_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+  bool read_failed_ = false;
+  int error_ = 0;
+};
+
+// How an output file is allowed to be opened.
+struct OutputRules {
+  // The files this output must not be, since they are still to be read.
+  std::vector<FileIdentity> inputs;
+  // Only a regular file of its own: a link, FIFO or device standing at the
+  // name is refused instead of written through.
+  bool regular_only = false;
+};
+
+enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
+
+// Writes a file through a large buffer. A failed write is remembered and
+// every later write is dropped, so callers test failed() once per line.
+class BinaryWriter {
+ public:
+  BinaryWriter();
+  ~BinaryWriter();
+  BinaryWriter(const BinaryWriter&) = delete;
+  BinaryWriter& operator=(const BinaryWriter&) = delete;
+
+  // Opens `name` for writing and truncates it, unless the rules refuse it;
+  // a refused file is left untouched.
+  OutputOpen open(const std::string& name, const OutputRules& rules);
+
+  // Room for `size` bytes at the end of the buffer (flushing first when
+  // needed). REQUIRES: size <= 4096. commit() then takes `used` of them.
+  unsigned char* reserve(std::size_t size);
+  void commit(std::size_t used) { end_ += used; }
+  void write(const void* data, std::size_t size);
+
+  // Flushes and closes; false if anything written to this file failed.
+  bool close();
+  bool failed() const { return failed_; }
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  void flush();
+
+  int fd_ = -1;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t end_ = 0;
+  bool failed_ = false;
+};
+
+#endif  // PLATFORM_BINARY_FILE_H_

@@ -1,0 +1,30 @@
+#ifndef PLATFORM_CONSOLE_H_
+#define PLATFORM_CONSOLE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The console as the program sees it: keys and typed lines come from the one
+// standard-input stream, in order; messages and screens go to standard
+// output as a text stream.
+
+// What `wait_key` returns once standard input has ended; no key has it.
+inline constexpr std::int16_t kEndOfInput = -1;
+
+// One key, without echo and without Enter (Ctrl-C arrives as 3). Everything
+// written before is visible first. At the end of input: kEndOfInput.
+std::int16_t wait_key();
+
+// One line of standard input without its line break (a CR before the LF is
+// dropped too); "" at the end of input.
+std::string read_line();
+
+// Writes `text` to standard output; every LF goes out as CR LF, so "\r\n"
+// arrives as CR CR LF.
+void write_text(std::string_view text);
+
+// Sends everything written so far on its way.
+void flush_output();
+
+#endif  // PLATFORM_CONSOLE_H_

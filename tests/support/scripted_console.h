@@ -1,0 +1,20 @@
+#ifndef TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
+#define TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
+
+#include <string>
+
+// The console of the unit tests: keys and typed lines come from a script,
+// and what the program writes is collected untranslated (a "\r\n" stays
+// CR LF here; the real console sends CR CR LF).
+
+// Replaces what standard input still holds with `input`: each wait_key takes
+// one byte, each read_line takes up to and including the next LF.
+void script_console_input(const std::string& input);
+
+// Returns everything written since the last call, and forgets it.
+std::string take_console_output();
+
+// How many times wait_key was called since the last call, and resets it.
+int take_key_waits();
+
+#endif  // TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
