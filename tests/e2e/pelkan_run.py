@@ -1,0 +1,105 @@
+"""Runs the built pelkan binary in a fresh temporary directory.
+
+The binary comes from the PELKAN environment variable (set by CTest).
+"""
+import binascii
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+PELKAN = os.environ.get("PELKAN", os.path.join(os.path.dirname(__file__), "../../build/pelkan"))
+
+CUT = b"----------------------CUT HERE----------------\r\n"
+ENDING_ONLY = b"\r\n" + CUT + b"`\r\nend\r\n" + CUT
+
+
+def screen(text):
+    """What a screen text looks like on standard output: LF goes out as CR LF."""
+    if isinstance(text, str):
+        text = text.encode("latin-1")
+    return text.replace(b"\n", b"\r\n")
+
+
+ABOUT_LINES = screen(
+    "\r\n" * 25
+    + "           PELKAN: carries binary files through text-only mail and news\r\n\n"
+    "      PELKAN encodes any binary file into lines of printable text that\r\n"
+    "      text-only mail and news systems pass unharmed, splits a large\r\n"
+    "      encoding into numbered sections that fit the size limits of mail\r\n"
+    "      systems, and decodes such text, section by section, back into the\r\n"
+    "      original file, byte for byte.\r\n"
+    "\r\n"
+    "      You may copy and pass on this program freely, provided that it\r\n"
+    "      stays whole and unchanged and that no charge is made for it.\r\n"
+    "      It comes with no warranty of any kind.\r\n")
+ABOUT_BATCH = ABOUT_LINES
+
+
+def cells(data):
+    """The cells of `data` (a multiple of 3 bytes), made by Python's binascii."""
+    out = b""
+    for at in range(0, len(data), 45):
+        out += binascii.b2a_uu(data[at:at + 45], backtick=True)[1:-1]
+    return out
+
+
+def data_line(chunk, pad=b"\0\0"):
+    """The data line for `chunk`; a partial last cell takes its bytes from `pad`."""
+    whole = chunk + pad[:(-len(chunk)) % 3]
+    return bytes([32 + len(chunk)]) + cells(whole) + b"\r\n"
+
+
+def expected_sections(data, name, cells_per_line=15, split=False, budget=16383):
+    """The section files an encoding of `data` must produce, in order."""
+    step = 3 * cells_per_line
+    sections = []
+    body = b"begin 644 " + name.encode() + b"\r\n"
+    count = 0
+    previous = None  # the previous line's bytes within this section
+    at = 0
+    while True:
+        chunk = data[at:at + step]
+        if not chunk:
+            body += b"`\r\nend\r\n"
+            sections.append(b"\r\n" + CUT + body + CUT)
+            return sections
+        at += len(chunk)
+        pad = previous[len(chunk):] if previous is not None else b"\0\0"
+        line = data_line(chunk, pad)
+        body += line
+        previous = chunk
+        count += len(line)
+        if split and count + len(line) > budget:
+            sections.append(b"\r\n" + CUT + body + CUT)
+            body, count, previous = b"", 0, None
+
+
+class PelkanCase(unittest.TestCase):
+    """Each test runs in a fresh temporary directory."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="pelkan-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.lexists(self.path(name))
+
+    def run_pelkan(self, *args, stdin=b"", timeout=60):
+        """Runs pelkan with `args`; returns its standard output bytes."""
+        done = subprocess.run([PELKAN, *args], cwd=self.dir, input=stdin,
+                              stdout=subprocess.PIPE, timeout=timeout)
+        self.assertEqual(done.returncode, 0)
+        return done.stdout
