@@ -1,8 +1,218 @@
 #include "decode/decoder.h"
 
-#include "common/screen.h"
+#include <cstring>
 
-std::int16_t decode_file(const std::string& input_name, std::string&) {
-  print("Unable to open input file ", input_name, "!\r\n");
+#include "codec/cell_codec.h"
+#include "codec/line_format.h"
+#include "common/file_names.h"
+#include "common/screen.h"
+#include "driver/settings.h"
+#include "platform/binary_file.h"
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The last path component of a begin-line name: after the last "/", "\" or
+// ":", so "../../.profile" gives ".profile" and "C:\DATA\X.EXE" gives "X.EXE".
+std::string last_component(const std::string& name) {
+  const std::size_t cut = name.find_last_of("/\\:");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// Decodes one line into `out` (room for 63 bytes) and returns its count. A
+// line shorter than its count character calls for (only ever taken as data
+// without merging) reads the characters it lacks as value 0, so a line that
+// lost its trailing spaces gives its bytes back; nothing past its end is read.
+std::size_t decode_piece(std::string_view piece, unsigned char* out) {
+  const int count = six_bit_value(piece.front());
+  const std::size_t needed = 1 + static_cast<std::size_t>(kCharsPerCell * ((count + 2) / 3));
+  std::string_view text = piece;
+  if (text.back() == '\n') text.remove_suffix(1);
+  if (text.size() >= needed) {
+    decode_line(text.data(), out);
+  } else {
+    // The count character stays, even when it is the LF of an empty line.
+    char padded[1 + kCharsPerCell * kMaxLineCells];
+    std::memset(padded, '`', sizeof padded);
+    padded[0] = piece.front();
+    if (!text.empty()) std::memcpy(padded + 1, text.data() + 1, text.size() - 1);
+    decode_line(padded, out);
+  }
+  return static_cast<std::size_t>(count);
+}
+
+// The files a decoding must not write to because it reads them: the input,
+// or with merging every section of the series that exists now.
+std::vector<FileIdentity> inputs_of(const std::string& input_name, const TextFile& first) {
+  std::vector<FileIdentity> inputs{first.identity()};
+  if (!settings.merge_multiple_files) return inputs;
+  FileIdentity id;
+  for (std::int64_t section = 2; identity_of(section_name(input_name, section), id); ++section) {
+    inputs.push_back(id);
+  }
+  return inputs;
+}
+
+void report_read_error(const std::string& name) {
+  print("\a\aError reading input file ", name, "\r\n");
+}
+
+// Picks the output name for a decoding and opens the output. Returns false
+// after reporting why it cannot be written.
+bool open_output(const std::string& input_name, const TextFile& input,
+                 const std::string& begin_name, std::string& output_name,
+                 BinaryWriter& output) {
+  OutputRules rules;
+  if (output_name.empty()) {
+    if (begin_name.empty()) {
+      write_text("Unable to read a file name in the begin line!\r\n");
+      return false;
+    }
+    output_name = last_component(begin_name);
+    if (output_name.empty() || output_name == "." || output_name == "..") {
+      print("Refusing output file name ", begin_name, " from the begin line!\r\n");
+      return false;
+    }
+    // A name from the data must not lead the write through a planted link,
+    // nor hang on a FIFO.
+    rules.regular_only = true;
+  }
+  print("    uudecoded output file will be named ", output_name, "\r\n");
+  rules.inputs = inputs_of(input_name, input);
+  const OutputOpen opened = output.open(output_name, rules);
+  if (opened == OutputOpen::kOpened) return true;
+  if (opened == OutputOpen::kNotRegular) {
+    print("Refusing to write through ", output_name, ", which is not a regular file!\r\n");
+    return false;
+  }
+  print("Error opening output file ", output_name, "\r\n");
+  if (opened == OutputOpen::kIsAnInput) {
+    write_text("    It is an input file, which writing would destroy.\r\n");
+  }
+  if (settings.interactive) {
+    write_text("Press any key to continue...\r\n");
+    wait_key();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int16_t find_begin_line(TextFile& file, std::string& name_out) {
+  std::string_view piece;
+  do {
+    if (!file.next_piece(piece)) return -1;
+  } while (!piece.starts_with(kBeginMark));
+
+  // Read as "begin %o %s": the mode may carry a sign and must have an octal
+  // digit; it stops at the first other byte, so "begin 689 x" names "89".
+  name_out.clear();
+  std::size_t i = kBeginMark.size();
+  while (i < piece.size() && is_space(piece[i])) ++i;
+  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < piece.size() && piece[i] >= '0' && piece[i] <= '7') ++i;
+  if (i == digits) return 0;
+  while (i < piece.size() && is_space(piece[i])) ++i;
+  const std::size_t name_start = i;
+  while (i < piece.size() && !is_space(piece[i])) ++i;
+  name_out.assign(piece.substr(name_start, i - name_start));
+  return 0;
+}
+
+std::int16_t next_data_line(TextFile& file, std::string_view& line_out) {
+  std::string_view piece;
+  while (file.next_piece(piece)) {
+    // "endpoints\n" has exactly the length its count character calls for,
+    // so it is data, not an end line.
+    if (piece.size() == data_line_length(six_bit_value(piece.front()))) {
+      line_out = piece;
+      return 0;
+    }
+    if (piece.starts_with(kEndMark)) return 1;
+    if (!settings.merge_multiple_files) {
+      line_out = piece;
+      return 0;
+    }
+  }
   return -1;
+}
+
+std::int16_t decode_file(const std::string& input_name, std::string& output_name) {
+  const bool merging = settings.merge_multiple_files != 0;
+  std::int64_t section_number = 1;
+  bool done = false;
+  TextFile input;
+  BinaryWriter output;
+  do {
+    std::string section_file = input_name;
+    if (merging) {
+      section_file = section_name(input_name, section_number);
+    } else {
+      done = true;
+    }
+    print("Opening input file ", section_file, " for decoding...\r\n");
+    if (!input.open(section_file)) {
+      if (!merging) {
+        print("Unable to open input file ", section_file, "!\r\n");
+        return -1;
+      }
+      // The ordinary end of a merge whose last section has no end line.
+      print("    Unable to open next file (", section_file, ")\r\n",
+            "    ...assuming no more sections.");
+      if (settings.interactive) {
+        write_text("    Press any key to continue...\r\n");
+        wait_key();
+      } else {
+        write_text("\r\n");
+      }
+      break;
+    }
+
+    if (section_number == 1) {
+      std::string begin_name;
+      if (find_begin_line(input, begin_name) != 0) {
+        if (input.read_failed()) {
+          report_read_error(section_file);
+        } else {
+          write_text("Unable to find begin line!\r\n");
+        }
+        return -1;
+      }
+      if (!open_output(input_name, input, begin_name, output_name, output)) return -1;
+    }
+
+    std::string_view line;
+    std::int16_t result = next_data_line(input, line);
+    if (result == -1 && !input.read_failed()) {
+      write_text("\aNo legitimate data found!   Press any key to continue...");
+      wait_key();
+      if (!output.close()) print("\a\aError writing to output file ", output_name, "\r\n");
+      return -1;
+    }
+    while (result == 0) {
+      unsigned char* out = output.reserve(kMaxLineCount + kBytesPerCell);
+      output.commit(decode_piece(line, out));
+      if (output.failed()) {
+        print("\a\aError writing to output file ", output_name, "\r\n");
+        return -1;
+      }
+      result = next_data_line(input, line);
+    }
+    if (input.read_failed()) {
+      report_read_error(section_file);
+      output.close();
+      return -1;
+    }
+    input.close();
+    if (result == 1) done = true;
+    ++section_number;
+  } while (!done);
+
+  if (output.is_open() && !output.close()) {
+    print("\a\aError writing to output file ", output_name, "\r\n");
+    return -1;
+  }
+  return 0;
 }

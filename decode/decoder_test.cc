@@ -1,0 +1,329 @@
+#include "decode/decoder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/cell_codec.h"
+#include "driver/settings.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kCut = "----------------------CUT HERE----------------\r\n";
+
+class Decode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings = Settings{};
+    settings.interactive = 0;
+    take_console_output();
+    take_key_waits();
+    script_console_input("");
+  }
+
+  std::int16_t decode(const std::string& input, bool merge = false) {
+    settings.merge_multiple_files = merge;
+    output_name_.clear();
+    return decode_file(input, output_name_);
+  }
+
+  TempDir dir_;
+  std::string output_name_;
+};
+
+// Pieces judged by next_data_line until the end of the file: 'D' data,
+// 'E' end line.
+std::string judge(const std::string& text, bool merge) {
+  TempDir dir;
+  write_file("t", text);
+  TextFile file;
+  EXPECT_TRUE(file.open("t"));
+  settings.merge_multiple_files = merge;
+  std::string verdicts;
+  std::string_view line;
+  for (std::int16_t r; (r = next_data_line(file, line)) != -1;) verdicts += r == 0 ? 'D' : 'E';
+  return verdicts;
+}
+
+}  // namespace
+
+TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
+  struct Case { std::string text; std::int16_t result; std::string name; };
+  const Case cases[] = {
+      {"From: a@b\nSubject: x\n\nbegin 644 file.zip\n", 0, "file.zip"},
+      {"begin 644 C:\\DATA\\X.EXE\r\n", 0, "C:\\DATA\\X.EXE"},
+      {"begin 689 x\n", 0, "89"},                 // the mode stops at 8
+      {"begin   -7   two words\n", 0, "two"},
+      {"begin 644\n", 0, ""},                     // no name
+      {"begin xyz name\n", 0, ""},                // no octal mode
+      {"begin 644 ", 0, ""},
+      {"Begin 644 x\nbegins 644 y\nbegin\t644 z\n", -1, ""},
+      {"", -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    write_file("t", c.text);
+    TextFile file;
+    ASSERT_TRUE(file.open("t"));
+    std::string name = "old";
+    EXPECT_EQ(find_begin_line(file, name), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(name, c.name);
+    }
+  }
+}
+
+TEST(NextDataLine, JudgesEachPieceByItsLengthFirst) {
+  struct Case { std::string text; std::string merged, unmerged; };
+  const Case cases[] = {
+      {"#86)C\n`\nend\n", "DDE", "DDE"},
+      {"endpoints\n", "D", "D"},                  // 10 characters: data
+      {"endorsed by the list owner\n", "E", "E"},
+      {"end", "E", "E"},
+      {kCut + "\n", "", "DD"},                     // foreign text
+      {"#86)\n", "", "D"},                         // a stripped trailing space
+      {std::string(254, 'M') + "\n", "", "DD"},    // two pieces, each foreign
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(judge(c.text, true), c.merged);
+    EXPECT_EQ(judge(c.text, false), c.unmerged);
+  }
+}
+
+TEST_F(Decode, SingleFileWithMailAroundIt) {
+  for (const std::string br : {"\n", "\r\n", "\r\r\n"}) {
+    SCOPED_TRACE(br.size());
+    write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" + br +
+                               "#86)C" + br + "`" + br + "end" + br + "-- " + br + "signature" + br);
+    EXPECT_EQ(decode("mail.txt"), 0);
+    EXPECT_EQ(output_name_, "out.bin");
+    EXPECT_EQ(read_file("out.bin"), "abc");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file mail.txt for decoding...\r\n"
+              "    uudecoded output file will be named out.bin\r\n");
+  }
+}
+
+TEST_F(Decode, LinesWithoutMergingAreDataUpToTheEndLine) {
+  // A line whose trailing spaces were stripped reads its missing characters
+  // as 0; an empty line reads as a count of 42 zero bytes.
+  write_file("s.txt", "begin 644 s\n#86) \n#86)\n\nend\n#86)C\n");
+  EXPECT_EQ(decode("s.txt"), 0);
+  // Other encoders write "ab@" as "#86) "; stripped, it is "#86)".
+  EXPECT_EQ(read_file("s"), "ab@ab@" + std::string(42, '\0'));
+}
+
+TEST_F(Decode, CtrlZEndsTheData) {
+  write_file("z.txt", "begin 644 z\n#86)C\n#86)C\x1A\n#86)C\nend\n");
+  EXPECT_EQ(decode("z.txt"), 0);
+  EXPECT_EQ(read_file("z"), "abcabc");
+}
+
+TEST_F(Decode, BeginLineFailures) {
+  write_file("none.txt", "no data here\n");
+  EXPECT_EQ(decode("none.txt"), -1);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file none.txt for decoding...\r\nUnable to find begin line!\r\n");
+
+  write_file("689.txt", "begin 689 x\n#86)C\nend\n");
+  EXPECT_EQ(decode("689.txt"), 0);
+  EXPECT_EQ(read_file("89"), "abc");
+  take_console_output();
+
+  // A begin line with no name: refused unless the caller names the output.
+  write_file("noname.txt", "begin 644\n#86)C\nend\n");
+  EXPECT_EQ(decode("noname.txt"), -1);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file noname.txt for decoding...\r\n"
+            "Unable to read a file name in the begin line!\r\n");
+  output_name_ = "given";
+  EXPECT_EQ(decode_file("noname.txt", output_name_), 0);
+  EXPECT_EQ(read_file("given"), "abc");
+}
+
+TEST_F(Decode, NoDataAndEmptyData) {
+  write_file("a.txt", "begin 644 a\n");
+  EXPECT_EQ(decode("a.txt"), -1);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file a.txt for decoding...\r\n"
+            "    uudecoded output file will be named a\r\n"
+            "\aNo legitimate data found!   Press any key to continue...");
+  EXPECT_EQ(take_key_waits(), 1);  // also in batch mode
+  EXPECT_TRUE(file_exists("a"));
+  EXPECT_EQ(read_file("a"), "");
+
+  write_file("b.txt", "begin 644 b\nend\n");
+  EXPECT_EQ(decode("b.txt"), 0);
+  EXPECT_EQ(read_file("b"), "");
+  EXPECT_EQ(take_key_waits(), 0);
+}
+
+TEST_F(Decode, MergeSkipsMailBetweenSectionsAndStopsAtTheEndLine) {
+  write_file("x.1", "From: a\n\n" + kCut + "begin 644 x.out\n#86)C\n-- \nbye\n" + kCut);
+  write_file("x.2", "From: b\nSubject: part 2\n\n\r\n" + kCut + "#86)C\n" + kCut + "--\n");
+  write_file("x.3", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
+  write_file("x.4", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
+  EXPECT_EQ(decode("x.uue", true), 0);
+  EXPECT_EQ(read_file("x.out"), "abcabcabc");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file x.1 for decoding...\r\n"
+            "    uudecoded output file will be named x.out\r\n"
+            "Opening input file x.2 for decoding...\r\n"
+            "Opening input file x.3 for decoding...\r\n");
+}
+
+TEST_F(Decode, MergeEndsAtAMissingSection) {
+  write_file("y.1", "begin 644 y.out\n#86)C\n");
+  write_file("y.2", "#86)C\n");
+  EXPECT_EQ(decode("y", true), 0);
+  EXPECT_EQ(read_file("y.out"), "abcabc");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file y.1 for decoding...\r\n"
+            "    uudecoded output file will be named y.out\r\n"
+            "Opening input file y.2 for decoding...\r\n"
+            "Opening input file y.3 for decoding...\r\n"
+            "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n");
+
+  settings.interactive = 1;
+  EXPECT_EQ(decode("nothing", true), 0);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file nothing.1 for decoding...\r\n"
+            "    Unable to open next file (nothing.1)\r\n    ...assuming no more sections."
+            "    Press any key to continue...\r\n");
+  EXPECT_EQ(take_key_waits(), 1);
+}
+
+TEST_F(Decode, MergeHeuristicsForForeignLines) {
+  // "endpoints" is 5 data bytes; "endorsed ..." ends the decoding.
+  write_file("h.1", "begin 644 h.out\n#86)C\nendpoints\n#86)C\nendorsed by the list owner\n#86)C\n");
+  EXPECT_EQ(decode("h", true), 0);
+  unsigned char endpoints[6];
+  ASSERT_EQ(decode_line("endpoints", endpoints), 5);
+  EXPECT_EQ(read_file("h.out"), "abc" + std::string(reinterpret_cast<char*>(endpoints), 5) + "abc");
+  EXPECT_EQ(take_console_output().find("h.2"), std::string::npos);
+}
+
+TEST_F(Decode, LaterSectionWithoutDataIsReported) {
+  write_file("e.1", "begin 644 e.out\n#86)C\n");
+  write_file("e.2", "only mail text\n");
+  EXPECT_EQ(decode("e", true), -1);
+  EXPECT_EQ(read_file("e.out"), "abc");
+  EXPECT_NE(take_console_output().find("Opening input file e.2 for decoding...\r\n"
+                                       "\aNo legitimate data found!   Press any key to continue..."),
+            std::string::npos);
+}
+
+TEST_F(Decode, UnopenableInputs) {
+  ::mkdir("dir", 0755);
+  for (const std::string name : {"missing.uue", "dir"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(decode(name), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file " + name +
+                                         " for decoding...\r\nUnable to open input file " + name +
+                                         "!\r\n");
+  }
+}
+
+TEST_F(Decode, BeginLineNamesLandInTheCurrentDirectory) {
+  struct Case { std::string name, used; };
+  const Case cases[] = {{"../../.profile", ".profile"}, {"/etc/passwd", "passwd"},
+                        {"C:\\DATA\\X.EXE", "X.EXE"},   {"a:b", "b"},
+                        {"sub/dir/f.bin", "f.bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir case_dir;
+    write_file("in.txt", "begin 644 " + c.name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), 0);
+    EXPECT_EQ(output_name_, c.used);
+    EXPECT_EQ(read_file(c.used), "abc");
+    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
+                                     "    uudecoded output file will be named " + c.used + "\r\n");
+  }
+}
+
+TEST_F(Decode, UnsafeBeginLineNamesAreRefused) {
+  for (const std::string name : {".", "..", "../", "dir/..", "C:"}) {
+    SCOPED_TRACE(name);
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
+                                     "Refusing output file name " + name +
+                                         " from the begin line!\r\n");
+  }
+  // A link, FIFO or device at the name is not written through.
+  write_file("target", "keep");
+  ASSERT_EQ(::symlink("target", "link"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", "dev"), 0);
+  for (const std::string name : {"link", "fifo", "dev"}) {
+    SCOPED_TRACE(name);
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
+                                     "    uudecoded output file will be named " + name + "\r\n"
+                                     "Refusing to write through " + name +
+                                         ", which is not a regular file!\r\n");
+  }
+  EXPECT_EQ(read_file("target"), "keep");
+}
+
+TEST_F(Decode, NeverOverwritesItsOwnInput) {
+  const std::string text = "begin 644 self.txt\n#86)C\nend\n";
+  write_file("self.txt", text);
+  settings.interactive = 1;
+  EXPECT_EQ(decode("self.txt"), -1);
+  EXPECT_EQ(read_file("self.txt"), text);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file self.txt for decoding...\r\n"
+            "    uudecoded output file will be named self.txt\r\n"
+            "Error opening output file self.txt\r\n"
+            "    It is an input file, which writing would destroy.\r\n"
+            "Press any key to continue...\r\n");
+  EXPECT_EQ(take_key_waits(), 1);
+
+  // With merging, no section of the series may be the output either.
+  write_file("m.1", "begin 644 m.2\n#86)C\n");
+  write_file("m.2", "#86)C\nend\n");
+  settings.interactive = 0;
+  EXPECT_EQ(decode("m", true), -1);
+  EXPECT_EQ(read_file("m.2"), "#86)C\nend\n");
+  EXPECT_EQ(take_key_waits(), 0);
+}
+
+TEST_F(Decode, UnopenableOutputWaitsOnlyWhenInteractive) {
+  write_file("in.txt", "begin 644 x\n#86)C\nend\n");
+  for (const int interactive : {0, 1}) {
+    settings.interactive = static_cast<std::int16_t>(interactive);
+    output_name_ = "no/such/dir/x";
+    EXPECT_EQ(decode_file("in.txt", output_name_), -1);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named no/such/dir/x\r\n"
+              "Error opening output file no/such/dir/x\r\n" +
+                  std::string(interactive ? "Press any key to continue...\r\n" : ""));
+    EXPECT_EQ(take_key_waits(), interactive);
+  }
+}
+
+TEST_F(Decode, WriteAndReadFailuresAreReported) {
+  write_file("in.txt", "begin 644 x\n#86)C\nend\n");
+  ASSERT_EQ(::symlink("/dev/full", "full"), 0);
+  output_name_ = "full";  // a name the user typed may lead anywhere
+  EXPECT_EQ(decode_file("in.txt", output_name_), -1);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.txt for decoding...\r\n"
+            "    uudecoded output file will be named full\r\n"
+            "\a\aError writing to output file full\r\n");
+
+  EXPECT_EQ(decode("/proc/self/mem"), -1);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file /proc/self/mem for decoding...\r\n"
+            "\a\aError reading input file /proc/self/mem\r\n");
+}
