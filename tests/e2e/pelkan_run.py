@@ -97,9 +97,10 @@ class PelkanCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
-    def run_pelkan(self, *args, stdin=b"", timeout=60):
-        """Runs pelkan with `args`; returns its standard output bytes."""
-        done = subprocess.run([PELKAN, *args], cwd=self.dir, input=stdin,
+    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd=""):
+        """Runs pelkan with `args` in the test's directory (or `cwd` inside
+        it); returns its standard output bytes."""
+        done = subprocess.run([PELKAN, *args], cwd=os.path.join(self.dir, cwd), input=stdin,
                               stdout=subprocess.PIPE, timeout=timeout)
         self.assertEqual(done.returncode, 0)
         return done.stdout
