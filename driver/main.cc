@@ -7,6 +7,7 @@
 #include "driver/settings.h"
 #include "encode/encoder.h"
 #include "platform/console.h"
+#include "screens/main_menu.h"
 
 int main(int count, char* arguments[]) {
   parse_options(count, arguments);
@@ -21,6 +22,7 @@ int main(int count, char* arguments[]) {
       decode_file(input_name, output_name);
     }
   }
+  if (settings.interactive) main_menu();
   flush_output();
   return 0;
 }

@@ -1,0 +1,9 @@
+#ifndef SCREENS_OPTIONS_MENU_H_
+#define SCREENS_OPTIONS_MENU_H_
+
+// The options menu: switches splitting and merging independently and sets
+// the maximum output size and the cells per line. Runs until the user
+// chooses 0, or standard input ends.
+void options_menu();
+
+#endif  // SCREENS_OPTIONS_MENU_H_

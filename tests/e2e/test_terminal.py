@@ -1,0 +1,114 @@
+"""The menu-driven mode in a real pseudo-terminal: single keys without Enter
+or echo, Ctrl-C as a key, typed names echoed, the terminal left as found."""
+import os
+import pty
+import select
+import termios
+import time
+import unittest
+
+from pelkan_run import PELKAN, PelkanCase
+
+
+class Terminal(PelkanCase):
+
+    def setUp(self):
+        super().setUp()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:  # the child: pelkan on the terminal
+            os.chdir(self.dir)
+            os.execv(PELKAN, [PELKAN])
+        self.seen = b""
+
+    def tearDown(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+        os.close(self.fd)
+        super().tearDown()
+
+    def wait_for(self, text, timeout=10):
+        """Reads the terminal until `text` has appeared since the last call."""
+        deadline = time.monotonic() + timeout
+        while text not in self.seen:
+            left = deadline - time.monotonic()
+            self.assertGreater(left, 0, "no %r in %r" % (text, self.seen[-300:]))
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 4096)
+                except OSError:
+                    chunk = b""
+                self.assertTrue(chunk, "terminal closed before %r" % text)
+                self.seen += chunk
+        at = self.seen.index(text) + len(text)
+        before, self.seen = self.seen[:at], self.seen[at:]
+        return before
+
+    def read_to_the_end(self, timeout=10):
+        """Everything the terminal shows until the program closes it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], deadline - time.monotonic())
+            try:
+                chunk = os.read(self.fd, 4096) if ready else b""
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            self.seen += chunk
+        rest, self.seen = self.seen, b""
+        return rest
+
+    def test_keys_names_and_the_terminal_settings(self):
+        self.write("note.txt", b"hello")
+        before = termios.tcgetattr(self.fd)
+        self.wait_for(b"Press any key to continue...")
+        os.write(self.fd, b"x")  # one key, no Enter
+        self.wait_for(b"Your choice -=>")
+        # Ctrl-C is a key here: the bell, and the program goes on.
+        os.write(self.fd, b"\x03")
+        self.assertEqual(self.wait_for(b"\a"), b"\a")
+        # A menu key acts at once and is not echoed.
+        os.write(self.fd, b"1")
+        shown = self.wait_for(b"Enter input filename -=> ")
+        self.assertNotIn(b"1", shown.replace(b"\r", b"").replace(b"\n", b""))
+        # Typed names are echoed by the terminal's own line editing.
+        os.write(self.fd, b"note.txt\r")
+        self.wait_for(b"note.txt")
+        self.wait_for(b"Enter output filename -=> ")
+        # While a line is typed, the terminal has its own settings.
+        self.assertEqual(termios.tcgetattr(self.fd), before)
+        os.write(self.fd, b"\r")
+        self.wait_for(b"Writing uuencoded file note.uue...")
+        self.wait_for(b"Your choice -=>")
+        os.write(self.fd, b"0")
+        rest = self.read_to_the_end()
+        self.assertEqual(rest.count(b"\n"), 24)
+        _, status = os.waitpid(self.pid, 0)
+        self.assertEqual(termios.tcgetattr(self.fd), before)
+        self.assertTrue(os.WIFEXITED(status))
+        self.assertEqual(os.WEXITSTATUS(status), 0)
+        self.assertIn(b"begin 644 note.txt\r\n", self.read("note.uue"))
+
+    def test_terminal_is_restored_when_a_signal_ends_a_key_wait(self):
+        before = termios.tcgetattr(self.fd)
+        self.wait_for(b"Press any key to continue...")
+        # The key wait puts the terminal in raw mode just after the prompt.
+        deadline = time.monotonic() + 10
+        while termios.tcgetattr(self.fd)[3] == before[3] and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertNotEqual(termios.tcgetattr(self.fd)[3], before[3])
+        os.kill(self.pid, 15)
+        _, status = os.waitpid(self.pid, 0)
+        self.assertTrue(os.WIFSIGNALED(status))
+        self.assertEqual(termios.tcgetattr(self.fd), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
