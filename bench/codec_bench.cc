@@ -1,0 +1,65 @@
+// Microbenchmarks of the cell paths: whole data lines encoded and decoded,
+// in bytes of input per second, for every path the processor can run.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/cell_paths.h"
+
+namespace {
+
+constexpr std::size_t kLines = 4096;
+
+std::vector<unsigned char> random_bytes(std::size_t size) {
+  std::mt19937 random(1);
+  std::vector<unsigned char> bytes(size);
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+  return bytes;
+}
+
+void encode_lines(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(kLines * 3 * cells);
+  std::string text(kLines * 4 * cells, '\0');
+  for (auto _ : state) {
+    for (std::size_t line = 0; line < kLines; ++line) {
+      path->encode_cells(bytes.data() + line * 3 * cells, text.data() + line * 4 * cells, cells);
+    }
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void decode_lines(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(kLines * 3 * cells);
+  std::string text(kLines * 4 * cells, '\0');
+  path->encode_cells(bytes.data(), text.data(), kLines * cells);
+  std::vector<unsigned char> out(bytes.size());
+  for (auto _ : state) {
+    for (std::size_t line = 0; line < kLines; ++line) {
+      path->decode_cells(text.data() + line * 4 * cells, out.data() + line * 3 * cells, cells);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+const bool registered = [] {
+  for (const CellPath& path : cell_paths()) {
+    if (!path.supported()) continue;
+    benchmark::RegisterBenchmark((std::string("encode_lines/") + path.name).c_str(), encode_lines,
+                                 &path)
+        ->Arg(15)->Arg(19);
+    benchmark::RegisterBenchmark((std::string("decode_lines/") + path.name).c_str(), decode_lines,
+                                 &path)
+        ->Arg(15)->Arg(19);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

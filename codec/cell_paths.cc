@@ -1,0 +1,45 @@
+#include "codec/cell_paths.h"
+
+#include <cstring>
+
+#include "codec/cells_scalar.h"
+#include "codec/cells_x86.h"
+
+namespace {
+
+bool always() { return true; }
+
+constexpr CellPath kPaths[] = {
+    {"scalar", always, encode_cells_scalar, decode_cells_scalar},
+#ifdef PELKAN_HAS_X86_PATHS
+    {"ssse3", has_ssse3, encode_cells_ssse3, decode_cells_ssse3},
+    {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2},
+#endif
+};
+
+const CellPath& choose_path() {
+#ifdef PELKAN_CODEC_PATH
+  // A build fixed to one path, for whole-program comparisons.
+  for (const CellPath& path : kPaths) {
+    if (std::strcmp(path.name, PELKAN_CODEC_PATH) == 0 && path.supported()) return path;
+  }
+#endif
+  // Fastest first, as measured on whole lines (bench/codec_bench): data lines
+  // hold at most 19 cells, too few for 32-byte blocks to beat 16-byte ones,
+  // so SSSE3 goes before AVX2.
+  for (const char* name : {"ssse3", "avx2"}) {
+    for (const CellPath& path : kPaths) {
+      if (std::strcmp(path.name, name) == 0 && path.supported()) return path;
+    }
+  }
+  return kPaths[0];
+}
+
+}  // namespace
+
+std::span<const CellPath> cell_paths() { return kPaths; }
+
+const CellPath& active_cell_path() {
+  static const CellPath& path = choose_path();
+  return path;
+}

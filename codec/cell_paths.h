@@ -1,0 +1,29 @@
+#ifndef CODEC_CELL_PATHS_H_
+#define CODEC_CELL_PATHS_H_
+
+#include <cstddef>
+#include <span>
+
+// Bulk conversions of whole cells, one implementation per processor feature,
+// all giving the same bytes. The portable table-driven path is always there;
+// SSSE3 and AVX2 paths are added on x86. One of them is chosen once, at
+// start, as the fastest the processor has (or fixed when the program is
+// built with PELKAN_CODEC_PATH).
+struct CellPath {
+  const char* name;
+  bool (*supported)();
+  // Writes the 4 * cells characters of 3 * cells bytes; reads and writes
+  // nothing beyond them.
+  void (*encode_cells)(const unsigned char* in, char* out, std::size_t cells);
+  // Writes the 3 * cells bytes of 4 * cells characters, each read as
+  // (code - 32) AND 0x3F; reads and writes nothing beyond them.
+  void (*decode_cells)(const char* in, unsigned char* out, std::size_t cells);
+};
+
+// Every path built into the program, portable first.
+std::span<const CellPath> cell_paths();
+
+// The path the encoder and decoder use.
+const CellPath& active_cell_path();
+
+#endif  // CODEC_CELL_PATHS_H_

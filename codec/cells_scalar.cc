@@ -1,0 +1,50 @@
+#include "codec/cells_scalar.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/line_format.h"
+
+namespace {
+
+// A cell character for a six-bit value: value + 32, but "`" for 0.
+constexpr char cell_char(unsigned value) {
+  return value == 0 ? '`' : static_cast<char>(value + 32);
+}
+
+constexpr auto kPairs = [] {
+  std::array<std::array<char, 2>, 4096> pairs{};
+  for (unsigned v = 0; v < 4096; ++v) pairs[v] = {cell_char(v >> 6), cell_char(v & 63)};
+  return pairs;
+}();
+
+constexpr auto kPlaced = [] {
+  std::array<std::array<std::uint32_t, 256>, 4> placed{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto value = static_cast<std::uint32_t>(six_bit_value(static_cast<char>(c)));
+    for (unsigned i = 0; i < 4; ++i) placed[i][c] = value << (18 - 6 * i);
+  }
+  return placed;
+}();
+
+}  // namespace
+
+void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells) {
+  for (; cells > 0; --cells, in += 3, out += 4) {
+    const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
+    std::memcpy(out, kPairs[bits >> 12].data(), 2);
+    std::memcpy(out + 2, kPairs[bits & 0xFFF].data(), 2);
+  }
+}
+
+void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) {
+  for (; cells > 0; --cells, in += 4, out += 3) {
+    const auto c = [in](int i) { return static_cast<unsigned char>(in[i]); };
+    const std::uint32_t bits =
+        kPlaced[0][c(0)] | kPlaced[1][c(1)] | kPlaced[2][c(2)] | kPlaced[3][c(3)];
+    out[0] = static_cast<unsigned char>(bits >> 16);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+    out[2] = static_cast<unsigned char>(bits);
+  }
+}

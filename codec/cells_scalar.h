@@ -1,0 +1,12 @@
+#ifndef CODEC_CELLS_SCALAR_H_
+#define CODEC_CELLS_SCALAR_H_
+
+#include <cstddef>
+
+// The portable table-driven path: 12 bits to 2 characters in one lookup,
+// each character to its 6 bits already in place. The SIMD paths finish
+// their last few cells with it.
+void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells);
+void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells);
+
+#endif  // CODEC_CELLS_SCALAR_H_

@@ -1,0 +1,18 @@
+#ifndef CODEC_CELLS_X86_H_
+#define CODEC_CELLS_X86_H_
+
+#include <cstddef>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define PELKAN_HAS_X86_PATHS 1
+
+// Same contracts as CellPath; call only where has_ssse3() / has_avx2().
+void encode_cells_ssse3(const unsigned char* in, char* out, std::size_t cells);
+void decode_cells_ssse3(const char* in, unsigned char* out, std::size_t cells);
+void encode_cells_avx2(const unsigned char* in, char* out, std::size_t cells);
+void decode_cells_avx2(const char* in, unsigned char* out, std::size_t cells);
+bool has_ssse3();
+bool has_avx2();
+#endif
+
+#endif  // CODEC_CELLS_X86_H_
