@@ -12,7 +12,7 @@ namespace {
 
 // Large enough that system calls cost little, small enough that the pages
 // stay warm in the cache.
-constexpr std::size_t kBufferSize = 1u << 20;
+constexpr std::size_t kBufferSize = 512u << 10;
 
 FileIdentity identity_from(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev),
@@ -88,6 +88,13 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
   close();
   failed_ = false;
   end_ = 0;
+  // A file that did not exist cannot be an input, a link or a device, and
+  // needs no truncation: the usual case, with a split encoding's many
+  // sections, costs one system call.
+  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return OutputOpen::kOpened;
+  if (errno != EEXIST) return OutputOpen::kCannotOpen;
+
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   // O_NONBLOCK keeps a FIFO with no reader from hanging the open.
   if (rules.regular_only) flags |= O_NOFOLLOW | O_NONBLOCK;

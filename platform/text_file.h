@@ -37,8 +37,12 @@ class TextFile {
   int error() const { return error_; }
 
  private:
-  // Reads more of the file behind the unread text; false when nothing came.
+  // Reads more of the file behind the unread text, cut at a Ctrl-Z; false
+  // when nothing came.
   bool fill();
+  // Takes the next piece from the buffered text, dropping its CRs; false,
+  // with the unread text left free of CRs, when it holds no whole piece.
+  bool next_piece_dropping_crs(std::string_view& piece);
 
   int fd_ = -1;
   FileIdentity identity_;
