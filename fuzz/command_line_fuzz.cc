@@ -1,0 +1,57 @@
+// The command line on arbitrary argument lists (split at 0 bytes): settings
+// stay within their limits, every action is handed out once and in order
+// with the rest of its argument as its name, and the number and name
+// helpers take any text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/numbers.h"
+#include "driver/command_line.h"
+#include "driver/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> words{"pelkan"};
+  std::size_t start = 0;
+  for (std::size_t zero; (zero = text.find('\0', start)) != std::string::npos; start = zero + 1) {
+    words.push_back(text.substr(start, zero - start));
+  }
+  words.push_back(text.substr(start));
+  std::vector<const char*> arguments;
+  for (const std::string& word : words) arguments.push_back(word.c_str());
+  const int count = static_cast<int>(arguments.size());
+
+  settings = Settings{};
+  parse_options(count, arguments.data());
+  take_console_output();
+  if (settings.cells_per_line < 1 || settings.cells_per_line > 19) std::abort();
+  if (settings.max_output_size <= 0) std::abort();
+
+  next_arg_index = 1;
+  int actions = 0;
+  std::string name;
+  int previous = 0;
+  while (const std::int16_t action = next_action(count, arguments.data(), name)) {
+    const std::string& word = words[static_cast<std::size_t>(next_arg_index - 1)];
+    if (next_arg_index <= previous || word.size() < 2 || word[0] != '-' ||
+        word.compare(2, std::string::npos, name) != 0 || (action != 1 && action != 2)) {
+      std::abort();
+    }
+    previous = next_arg_index;
+    ++actions;
+  }
+  if ((actions > 0) == (settings.interactive != 0)) std::abort();
+
+  for (const std::string& word : words) {
+    read_number(word);
+    std::string cut = word;
+    cut_extension(cut);
+    if (cut.empty() || cut.back() != '.' || cut.find('.') != cut.size() - 1) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// The decoder on arbitrary text. The first byte chooses merging and whether
+// the output is named by the caller; the rest is the text of the encoded
+// file, or with merging the text of sections x.1, x.2, ... split at each
+// byte 0xFE. No input may crash or hang it, or write outside its directory.
+#include <cstdint>
+#include <string>
+
+#include "decode/decoder.h"
+#include "driver/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/temp_dir.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  enter_fuzz_directory();
+  FuzzInput input(data, size);
+  const std::uint8_t mode = input.byte();
+  const std::string text = input.rest();
+
+  settings = Settings{};
+  settings.interactive = static_cast<std::int16_t>(mode & 4);
+  settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
+  std::string input_name = "x.uue";
+  if (settings.merge_multiple_files) {
+    std::size_t start = 0;
+    for (int section = 1; section <= 8 && start <= text.size(); ++section) {
+      std::size_t stop = text.find('\xFE', start);
+      if (stop == std::string::npos) stop = text.size();
+      write_file("x." + std::to_string(section), text.substr(start, stop - start));
+      start = stop + 1;
+    }
+  } else {
+    write_file(input_name, text);
+  }
+  std::string output_name = (mode & 2) ? "named.out" : "";
+  decode_file(input_name, output_name);
+  empty_fuzz_directory();
+  return 0;
+}

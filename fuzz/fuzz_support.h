@@ -1,0 +1,39 @@
+#ifndef FUZZ_FUZZ_SUPPORT_H_
+#define FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Helpers shared by the fuzz targets: they run in a private temporary
+// directory, emptied between inputs, with a scripted console whose input is
+// always at its end (every key wait proceeds).
+
+// Makes the private directory the current one, the first time only.
+void enter_fuzz_directory();
+
+// Removes every file the last input left in the current directory.
+void empty_fuzz_directory();
+
+// Reads fixed-size values off the front of the fuzz input.
+class FuzzInput {
+ public:
+  FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t byte() {
+    if (size_ == 0) return 0;
+    --size_;
+    return *data_++;
+  }
+  std::uint32_t word() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | byte();
+    return value;
+  }
+  std::string rest() { return std::string(reinterpret_cast<const char*>(data_), size_); }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+#endif  // FUZZ_FUZZ_SUPPORT_H_

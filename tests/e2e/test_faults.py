@@ -1,0 +1,147 @@
+"""Faults and hostile input through the built program: every one is reported,
+nothing crashes or hangs, the exit status stays 0, and the files left behind
+are exactly those expected."""
+import binascii
+import os
+import random
+import unittest
+
+from pelkan_run import CUT, PelkanCase, screen
+from test_menus import EXIT, MAIN_MENU, PROMPTS
+
+
+def a_cell_value(char):
+    return (char - 32) & 0x3F
+
+
+class FullDiskAndMissingDirectories(PelkanCase):
+
+    def test_decoder_output_on_a_full_disk(self):
+        self.write("in.uue", b"begin 644 x\n" + b"M" + b"86)C" * 15 + b"\n`\nend\n")
+        os.symlink("/dev/full", self.path("full"))
+        out = self.run_pelkan(stdin=b" 2in.uue\nfull\n0")
+        self.assertIn(screen(
+            "    uudecoded output file will be named full\r\n"
+            "\a\aError writing to output file full\r\n") + MAIN_MENU + EXIT, out)
+        self.assertFalse(self.exists("x"))
+
+    def test_output_directory_that_does_not_exist(self):
+        self.write("in.bin", b"abc")
+        out = self.run_pelkan(stdin=b" 1in.bin\nno/dir/in.uue\nk0")
+        self.assertIn(PROMPTS + screen(
+            "\r\nOpening input file in.bin for encoding...\r\n"
+            "    Writing uuencoded file no/dir/in.uue...\r\n"
+            "Error opening output file no/dir/in.uue\r\n"
+            "Press any key to continue...") + MAIN_MENU + EXIT, out)
+        self.write("in.uue", b"begin 644 x\n#86)C\nend\n")
+        out = self.run_pelkan(stdin=b" 2in.uue\nno/dir/x\nk0")
+        self.assertIn(screen(
+            "    uudecoded output file will be named no/dir/x\r\n"
+            "Error opening output file no/dir/x\r\n"
+            "Press any key to continue...\r\n") + MAIN_MENU + EXIT, out)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
+
+
+class Merges(PelkanCase):
+
+    def test_a_section_gone_from_the_middle_ends_the_merge(self):
+        self.write("s.1", b"begin 644 s.out\n#86)C\n")
+        self.write("s.3", b"#86)C\nend\n")
+        out = self.run_pelkan("-m", "-ds")
+        self.assertTrue(out.endswith(screen(
+            "Opening input file s.2 for decoding...\r\n"
+            "    Unable to open next file (s.2)\r\n"
+            "    ...assuming no more sections.\r\n")), out)
+        self.assertEqual(self.read("s.out"), b"abc")
+        self.assertEqual(self.read("s.3"), b"#86)C\nend\n")
+
+    def test_a_thousand_empty_sections_stop_at_the_first(self):
+        self.write("e.1", b"begin 644 e.out\n#86)C\n")
+        for number in range(2, 1001):
+            self.write("e.%d" % number, b"")
+        out = self.run_pelkan("-m", "-de", timeout=20)
+        self.assertTrue(out.endswith(screen(
+            "Opening input file e.2 for decoding...\r\n"
+            "\aNo legitimate data found!   Press any key to continue...")), out)
+        self.assertEqual(out.count(b"No legitimate data"), 1)
+        self.assertEqual(self.read("e.out"), b"abc")
+
+
+class HostileNames(PelkanCase):
+
+    def test_a_300_character_path(self):
+        parts = ["d%03d" % i + "x" * 45 for i in range(5)]
+        directory = os.path.join(*parts)
+        os.makedirs(self.path(directory))
+        name = os.path.join(directory, "f" * (300 - len(directory) - 1))
+        self.assertEqual(len(name), 300)
+        data = bytes(range(256))
+        self.write(name, data)
+        out = self.run_pelkan("-e" + name)
+        # The output keeps the input's directory and takes "uue" after its
+        # first dot (there is none): "<name>.uue".
+        self.assertIn(screen("    Writing uuencoded file %s.uue...\r\n" % name), out)
+        encoded = self.read(name + ".uue")
+        self.assertIn(b"begin 644 " + name.encode() + b"\r\n", encoded)
+        # A name longer than the system allows is reported, not truncated.
+        long_name = "n" * 300
+        out = self.run_pelkan("-e" + long_name)
+        self.assertTrue(out.endswith(screen("Error opening input file %s\r\n" % long_name)))
+
+    def test_spaces_and_non_ascii_bytes(self):
+        name = b"my file \xe9\xff.bin"
+        with open(os.path.join(self.dir.encode(), name), "wb") as f:
+            f.write(b"abc")
+        self.run_pelkan(b"-e" + name)
+        encoded = os.path.join(self.dir.encode(), b"my file \xe9\xff.uue")
+        with open(encoded, "rb") as f:
+            self.assertIn(b"begin 644 " + name + b"\r\n", f.read())
+        # The begin line's name is read as one word, so this decodes to "my".
+        os.rename(encoded, self.path("enc.uue"))
+        out = self.run_pelkan("-denc.uue")
+        self.assertIn(screen("    uudecoded output file will be named my\r\n"), out)
+        self.assertEqual(self.read("my"), b"abc")
+
+    def test_a_begin_line_of_10000_characters(self):
+        # Lines are judged in pieces of 254 characters: the name is what the
+        # first piece holds, and without merging every later piece of the
+        # line is a data line of its own (count 1 from its first "a").
+        self.write("long.uue", b"begin 644 " + b"a" * 10000 + b"\n#86)C\n`\nend\n")
+        out = self.run_pelkan("-dlong.uue")
+        name = "a" * 244
+        self.assertIn(screen("    uudecoded output file will be named %s\r\n" % name), out)
+        pieces = -(-(10000 - 244) // 254)
+        a = a_cell_value(ord("a"))
+        self.assertEqual(self.read(name), bytes([((a << 2) | (a >> 4)) & 0xFF]) * pieces + b"abc")
+        # With merging, the pieces are foreign text and skipped.
+        self.write("long.1", b"begin 644 " + b"a" * 10000 + b"\n#86)C\n`\nend\n")
+        self.run_pelkan("-m", "-dlong")
+        self.assertEqual(self.read(name), b"abc")
+
+
+class HostileText(PelkanCase):
+
+    def test_a_file_of_only_ctrl_z(self):
+        self.write("z.uue", b"\x1a" * 100)
+        out = self.run_pelkan("-dz.uue")
+        self.assertTrue(out.endswith(screen(
+            "Opening input file z.uue for decoding...\r\nUnable to find begin line!\r\n")))
+        self.assertEqual(os.listdir(self.dir), ["z.uue"])
+
+    def test_a_binary_file_given_to_the_decoder(self):
+        data = bytes(random.Random(6).getrandbits(8) for _ in range(200000))
+        self.assertNotIn(b"begin ", data)
+        self.write("prog.exe", data)
+        for args in (["-dprog.exe"], ["-m", "-dprog"]):
+            with self.subTest(args=args):
+                out = self.run_pelkan(*args)
+                self.assertIn(b"Unable to", out)
+        self.assertEqual(os.listdir(self.dir), ["prog.exe"])
+        # After a begin line, binary bytes are decoded as they come.
+        self.write("mixed.uue", b"begin 644 m.out\n" + data + b"\nend\n")
+        self.run_pelkan("-dmixed.uue")
+        self.assertTrue(self.exists("m.out"))
+
+
+if __name__ == "__main__":
+    unittest.main()
