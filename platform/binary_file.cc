@@ -81,7 +81,8 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history,
   return got;
 }
 
-BinaryWriter::BinaryWriter() : buffer_(new unsigned char[kBufferSize]) {}
+BinaryWriter::BinaryWriter()
+    : buffer_(new unsigned char[kBufferSize]), capacity_(kBufferSize) {}
 BinaryWriter::~BinaryWriter() { close(); }
 
 OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules) {
@@ -126,11 +127,6 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
   if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
   fd_ = fd;
   return OutputOpen::kOpened;
-}
-
-unsigned char* BinaryWriter::reserve(std::size_t size) {
-  if (kBufferSize - end_ < size) flush();
-  return buffer_.get() + end_;
 }
 
 void BinaryWriter::write(const void* data, std::size_t size) {

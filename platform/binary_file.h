@@ -82,7 +82,10 @@ class BinaryWriter {
 
   // Room for `size` bytes at the end of the buffer (flushing first when
   // needed). REQUIRES: size <= 4096. commit() then takes `used` of them.
-  unsigned char* reserve(std::size_t size);
+  unsigned char* reserve(std::size_t size) {
+    if (capacity_ - end_ < size) flush();
+    return buffer_.get() + end_;
+  }
   void commit(std::size_t used) { end_ += used; }
   void write(const void* data, std::size_t size);
 
@@ -96,6 +99,7 @@ class BinaryWriter {
 
   int fd_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_;
   std::size_t end_ = 0;
   bool failed_ = false;
 };

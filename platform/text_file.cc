@@ -7,40 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr std::size_t kBufferSize = 512u << 10;
 constexpr char kCtrlZ = 0x1A;
-
-// Finds the first LF within text[0..size) (size when there is none) and the
-// first CR (size when there is none): one pass instead of two searches,
-// since nearly every line of an encoded file is short and ends in CR LF.
-std::size_t find_line_end(const char* text, std::size_t size, std::size_t& first_cr) {
-  first_cr = size;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const auto lf_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
-    const auto cr_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
-    if (cr_bits != 0 && first_cr == size) {
-      first_cr = i + static_cast<std::size_t>(__builtin_ctz(cr_bits));
-    }
-    if (lf_bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(lf_bits));
-  }
-#endif
-  for (; i < size; ++i) {
-    if (text[i] == '\n') return i;
-    if (text[i] == '\r' && first_cr == size) first_cr = i;
-  }
-  return size;
-}
 
 }  // namespace
 
@@ -99,31 +70,9 @@ bool TextFile::fill() {
   return true;
 }
 
-bool TextFile::next_piece(std::string_view& piece) {
+bool TextFile::next_piece_slow(std::string_view& piece) {
   for (;;) {
-    char* const start = buffer_.get() + pos_;
-    const std::size_t available = end_ - pos_;
-    // The common line: at most 254 characters once its CRs are gone, and at
-    // most one CR, right before the LF. That CR becomes the LF in place, so
-    // the piece needs no copy: "#86)C\r\n" is read as "#86)C\n".
-    const std::size_t window = available < kMaxPiece + 1 ? available : kMaxPiece + 1;
-    std::size_t first_cr;
-    const std::size_t lf_at = find_line_end(start, window, first_cr);
-    // The fast way takes a line with no CR, or one CR right before its LF.
-    if (lf_at < window && first_cr + 1 >= lf_at) {
-      std::size_t size = lf_at + 1;
-      const bool cr_last = first_cr + 1 == lf_at;
-      if (lf_at - (cr_last ? 1 : 0) < kMaxPiece) {
-        pos_ += size;
-        if (cr_last) {
-          start[lf_at - 1] = '\n';
-          --size;
-        }
-        piece = std::string_view(start, size);
-        return true;
-      }
-    }
-    if (next_piece_dropping_crs(piece)) return true;
+    if (take_common_line(piece) || next_piece_dropping_crs(piece)) return true;
     if (!fill()) {
       if (read_failed_ || end_ == pos_) return false;
       // The last line, without its LF; no CR is left in it.

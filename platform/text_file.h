@@ -8,6 +8,10 @@
 
 #include "platform/binary_file.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // An encoded file read as text, the way mail arrives on the program's home
 // system: every CR byte is dropped wherever it stands, a Ctrl-Z byte (0x1A)
 // ends the file, and lines come in pieces of at most kMaxPiece characters,
@@ -31,12 +35,64 @@ class TextFile {
 
   // The next piece, LF included when it has one; valid until the next call.
   // False at the end of the file or after a read error.
-  bool next_piece(std::string_view& piece);
+  bool next_piece(std::string_view& piece) {
+    return take_common_line(piece) || next_piece_slow(piece);
+  }
 
   bool read_failed() const { return read_failed_; }
   int error() const { return error_; }
 
  private:
+  // The common line, taken in place: at most 254 characters once its CRs
+  // are gone, and at most one CR, right before the LF. That CR becomes the
+  // LF, so the piece needs no copy: "#86)C\r\n" is read as "#86)C\n".
+  bool take_common_line(std::string_view& piece) {
+    char* const start = buffer_.get() + pos_;
+    const std::size_t available = end_ - pos_;
+    const std::size_t window = available < kMaxPiece + 1 ? available : kMaxPiece + 1;
+    std::size_t first_cr;
+    const std::size_t lf_at = find_line_end(start, window, first_cr);
+    if (lf_at == window || first_cr + 1 < lf_at) return false;
+    const bool cr_last = first_cr + 1 == lf_at;
+    if (lf_at - (cr_last ? 1 : 0) >= kMaxPiece) return false;
+    pos_ += lf_at + 1;
+    if (cr_last) start[lf_at - 1] = '\n';
+    piece = std::string_view(start, lf_at + (cr_last ? 0 : 1));
+    return true;
+  }
+
+  // Finds the first LF within text[0..size) (size when there is none) and the
+  // first CR (size when there is none): one pass instead of two searches,
+  // since nearly every line of an encoded file is short and ends in CR LF.
+  static std::size_t find_line_end(const char* text, std::size_t size, std::size_t& first_cr) {
+    first_cr = size;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i is_lf = _mm_cmpeq_epi8(chunk, lf);
+      const auto breaks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(is_lf, _mm_cmpeq_epi8(chunk, cr))));
+      if (breaks == 0) continue;  // most of every line
+      const auto lf_bits = static_cast<unsigned>(_mm_movemask_epi8(is_lf));
+      const unsigned cr_bits = breaks & ~lf_bits;
+      if (cr_bits != 0 && first_cr == size) {
+        first_cr = i + static_cast<std::size_t>(__builtin_ctz(cr_bits));
+      }
+      if (lf_bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(lf_bits));
+    }
+#endif
+    for (; i < size; ++i) {
+      if (text[i] == '\n') return i;
+      if (text[i] == '\r' && first_cr == size) first_cr = i;
+    }
+    return size;
+  }
+
+  // Any other piece: CRs anywhere, long lines, the end of the buffer.
+  bool next_piece_slow(std::string_view& piece);
   // Reads more of the file behind the unread text, cut at a Ctrl-Z; false
   // when nothing came.
   bool fill();
