@@ -31,16 +31,22 @@ bool identity_of(const std::string& name, FileIdentity& out) {
 BinaryReader::BinaryReader() : buffer_(new unsigned char[kBufferSize]) {}
 BinaryReader::~BinaryReader() { close(); }
 
+int open_input_file(const std::string& name, FileIdentity& identity) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  identity = identity_from(st);
+  return fd;
+}
+
 bool BinaryReader::open(const std::string& name) {
   close();
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = open_input_file(name, identity_);
   if (fd_ < 0) return false;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
-  }
-  identity_ = identity_from(st);
   pos_ = end_ = 0;
   at_end_ = read_failed_ = false;
   error_ = 0;

@@ -21,6 +21,11 @@ struct FileIdentity {
 // there is none.
 bool identity_of(const std::string& name, FileIdentity& out);
 
+// Opens `name` for reading and tells which file it is; -1 when it cannot be
+// opened or is a directory (which, as on the program's home system, is no
+// input).
+int open_input_file(const std::string& name, FileIdentity& identity);
+
 // Reads a file front to back. REQUIRES: open() succeeded before next().
 class BinaryReader {
  public:

@@ -1,12 +1,9 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
 
 namespace {
 
@@ -20,15 +17,8 @@ TextFile::~TextFile() { close(); }
 
 bool TextFile::open(const std::string& name) {
   close();
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = open_input_file(name, identity_);
   if (fd_ < 0) return false;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
-  }
-  identity_ = {static_cast<std::uint64_t>(st.st_dev),
-               static_cast<std::uint64_t>(st.st_ino)};
   pos_ = end_ = 0;
   at_end_ = read_failed_ = false;
   error_ = 0;
