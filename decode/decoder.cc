@@ -192,7 +192,7 @@ std::int16_t decode_file(const std::string& input_name, std::string& output_name
       return -1;
     }
     while (result == 0) {
-      unsigned char* out = output.reserve(kMaxLineCount + kBytesPerCell);
+      unsigned char* out = output.reserve(kMaxLineCount);
       output.commit(decode_piece(line, out));
       if (output.failed()) {
         print("\a\aError writing to output file ", output_name, "\r\n");
