@@ -22,17 +22,18 @@ struct Console {
 
   ~Console() { flush(); }
 
-  void flush() {
+  // Writes the first `size` bytes of the output and keeps the rest.
+  void flush(std::size_t size) {
     std::size_t done = 0;
-    while (done < output.size()) {
-      const ssize_t n = ::write(STDOUT_FILENO, output.data() + done,
-                                output.size() - done);
+    while (done < size) {
+      const ssize_t n = ::write(STDOUT_FILENO, output.data() + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // Nowhere left to report it; drop the text.
       done += static_cast<std::size_t>(n);
     }
-    output.clear();
+    output.erase(0, size);
   }
+  void flush() { flush(output.size()); }
 
   // Reads what standard input has ready into `input`; false at its end.
   bool fill() {
@@ -75,7 +76,10 @@ extern "C" void restore_terminal_and_die(int signal_number) {
 // Reads at least one byte with the terminal in raw mode: no echo, no line
 // editing, no keyboard signals, so Ctrl-C and Ctrl-S arrive as keys.
 bool fill_from_raw_terminal(Console& c) {
-  if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return c.fill();
+  if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
+    c.flush();
+    return c.fill();
+  }
   termios raw = saved_terminal;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -91,6 +95,9 @@ bool fill_from_raw_terminal(Console& c) {
   }
   terminal_is_raw = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // Raw before the prompt shows: a key pressed as soon as it is visible,
+  // Ctrl-C included, is already read as a key.
+  c.flush();
   const bool got = c.fill();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   terminal_is_raw = 0;
@@ -104,11 +111,15 @@ bool fill_from_raw_terminal(Console& c) {
 
 std::int16_t wait_key() {
   Console& c = console();
-  c.flush();
   if (c.input_pos == c.input.size()) {
-    const bool got = c.input_is_terminal ? fill_from_raw_terminal(c) : c.fill();
-    if (!got) return kEndOfInput;
+    if (c.input_is_terminal) {
+      if (!fill_from_raw_terminal(c)) return kEndOfInput;
+    } else {
+      c.flush();
+      if (!c.fill()) return kEndOfInput;
+    }
   }
+  c.flush();
   return static_cast<unsigned char>(c.input[c.input_pos++]);
 }
 
@@ -133,7 +144,14 @@ void write_text(std::string_view text) {
     if (ch == '\n') c.output.push_back('\r');
     c.output.push_back(ch);
   }
-  if (c.output_is_terminal || c.output.size() >= (64u << 10)) c.flush();
+  if (c.output_is_terminal) {
+    // Whole lines show at once; a prompt after the last line break waits
+    // for the key wait or line read, which shows it once input is ready.
+    const std::size_t lines = c.output.rfind('\n');
+    if (lines != std::string::npos) c.flush(lines + 1);
+  } else if (c.output.size() >= (64u << 10)) {
+    c.flush();
+  }
 }
 
 void flush_output() { console().flush(); }

@@ -14,10 +14,18 @@ class Terminal(PelkanCase):
 
     def setUp(self):
         super().setUp()
+        gate_read, gate_write = os.pipe()
         self.pid, self.fd = pty.fork()
-        if self.pid == 0:  # the child: pelkan on the terminal
+        if self.pid == 0:  # the child: pelkan on the terminal, once let go
+            os.close(gate_write)
+            os.read(gate_read, 1)
             os.chdir(self.dir)
             os.execv(PELKAN, [PELKAN])
+        os.close(gate_read)
+        # The terminal as the program finds it, read before it can start.
+        self.before = termios.tcgetattr(self.fd)
+        os.write(gate_write, b"go")
+        os.close(gate_write)
         self.seen = b""
 
     def tearDown(self):
@@ -67,7 +75,7 @@ class Terminal(PelkanCase):
 
     def test_keys_names_and_the_terminal_settings(self):
         self.write("note.txt", b"hello")
-        before = termios.tcgetattr(self.fd)
+        before = self.before
         self.wait_for(b"Press any key to continue...")
         os.write(self.fd, b"x")  # one key, no Enter
         self.wait_for(b"Your choice -=>")
@@ -97,7 +105,7 @@ class Terminal(PelkanCase):
         self.assertIn(b"begin 644 note.txt\r\n", self.read("note.uue"))
 
     def test_terminal_is_restored_when_a_signal_ends_a_key_wait(self):
-        before = termios.tcgetattr(self.fd)
+        before = self.before
         self.wait_for(b"Press any key to continue...")
         # The key wait puts the terminal in raw mode just after the prompt.
         deadline = time.monotonic() + 10
