@@ -75,6 +75,17 @@ TEST_F(Screens, EndOfInputLeavesEveryMenuAndPrompt) {
   EXPECT_EQ(run_menu("32"), kMainMenu + options_screen(false, 16383, false, 15) +
                                 "\r\nEnter maximum file size -=>" +
                                 options_screen(false, 16383, false, 15) + kMainMenu + kExit);
+  EXPECT_EQ(run_menu("34"), kMainMenu + options_screen(false, 16383, false, 15) +
+                                "\r\nEnter cells per line -=>" +
+                                options_screen(false, 16383, false, 15) + kMainMenu + kExit);
+  // At the output-name prompt: an empty name, so the encoder derives one.
+  write_file("e.bin", "abc");
+  EXPECT_EQ(run_menu("1e.bin"), kMainMenu + blank_lines(25) + "Enter input filename -=> " +
+                                    "Enter output filename -=> " +
+                                    "\r\nOpening input file e.bin for encoding...\r\n"
+                                    "    Writing uuencoded file e.uue...\r\n" +
+                                    kMainMenu + kExit);
+  EXPECT_TRUE(file_exists("e.uue"));
   // Help and about simply go on.
   const std::string help = run_menu("4");
   EXPECT_TRUE(help.ends_with("Press any key to return to the main menu..." + kMainMenu + kExit));
