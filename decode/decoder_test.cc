@@ -313,7 +313,10 @@ TEST_F(Decode, UnopenableOutputWaitsOnlyWhenInteractive) {
 }
 
 TEST_F(Decode, WriteAndReadFailuresAreReported) {
-  write_file("in.txt", "begin 644 x\n#86)C\nend\n");
+  // Over a megabyte of output: the failure is met by the background writer.
+  std::string text = "begin 644 x\n";
+  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
+  write_file("in.txt", text + "end\n");
   ASSERT_EQ(::symlink("/dev/full", "full"), 0);
   output_name_ = "full";  // a name the user typed may lead anywhere
   EXPECT_EQ(decode_file("in.txt", output_name_), -1);

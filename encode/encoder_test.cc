@@ -244,7 +244,8 @@ TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
 }
 
 TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
-  write_file("w.bin", pattern(30000));
+  // Several buffers long, so the failure is met by the background writer.
+  write_file("w.bin", pattern(3000000));
   ASSERT_EQ(::symlink("/dev/full", "w.uue"), 0);
   EXPECT_EQ(encode("w.bin"), 0);
   EXPECT_EQ(take_console_output(),

@@ -89,11 +89,22 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history,
 
 BinaryWriter::BinaryWriter()
     : buffer_(new unsigned char[kBufferSize]), capacity_(kBufferSize) {}
-BinaryWriter::~BinaryWriter() { close(); }
+
+BinaryWriter::~BinaryWriter() {
+  close();
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+  }
+}
 
 OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules) {
   close();
-  failed_ = false;
+  failed_.store(false, std::memory_order_relaxed);
   end_ = 0;
   // A file that did not exist cannot be an input, a link or a device, and
   // needs no truncation: the usual case, with a split encoding's many
@@ -138,8 +149,8 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
 void BinaryWriter::write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    if (end_ == kBufferSize) flush();
-    const std::size_t part = std::min(size, kBufferSize - end_);
+    if (end_ == capacity_) hand_over();
+    const std::size_t part = std::min(size, capacity_ - end_);
     std::memcpy(buffer_.get() + end_, bytes, part);
     end_ += part;
     bytes += part;
@@ -147,24 +158,60 @@ void BinaryWriter::write(const void* data, std::size_t size) {
   }
 }
 
-void BinaryWriter::flush() {
+void BinaryWriter::write_all(const unsigned char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < end_ && !failed_ && fd_ >= 0) {
-    const ssize_t n = ::write(fd_, buffer_.get() + done, end_ - done);
+  while (done < size && !failed() && fd_ >= 0) {
+    const ssize_t n = ::write(fd_, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      failed_.store(true, std::memory_order_relaxed);
     } else {
       done += static_cast<std::size_t>(n);
     }
   }
+}
+
+void BinaryWriter::writer_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ > 0 || stopping_; });
+    if (pending_ == 0) return;
+    const std::size_t size = pending_;
+    lock.unlock();
+    write_all(spare_.get(), size);
+    lock.lock();
+    pending_ = 0;
+    changed_.notify_all();
+  }
+}
+
+void BinaryWriter::wait_for_writer() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void BinaryWriter::hand_over() {
+  if (!writer_.joinable()) {
+    spare_.reset(new unsigned char[kBufferSize]);
+    writer_ = std::thread(&BinaryWriter::writer_loop, this);
+  }
+  wait_for_writer();
+  if (end_ == 0) return;
+  buffer_.swap(spare_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = end_;
+  }
+  changed_.notify_all();
   end_ = 0;
 }
 
 bool BinaryWriter::close() {
-  if (fd_ < 0) return !failed_;
-  flush();
-  if (::close(fd_) != 0) failed_ = true;
+  if (fd_ < 0) return !failed();
+  wait_for_writer();
+  write_all(buffer_.get(), end_);
+  end_ = 0;
+  if (::close(fd_) != 0) failed_.store(true, std::memory_order_relaxed);
   fd_ = -1;
-  return !failed_;
+  return !failed();
 }

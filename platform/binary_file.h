@@ -1,10 +1,14 @@
 #ifndef PLATFORM_BINARY_FILE_H_
 #define PLATFORM_BINARY_FILE_H_
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Binary files: bytes pass unchanged both ways, read and written through
@@ -72,8 +76,13 @@ struct OutputRules {
 
 enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
 
-// Writes a file through a large buffer. A failed write is remembered and
-// every later write is dropped, so callers test failed() once per line.
+// Writes a file through two large buffers: while a background thread hands
+// one full buffer to the system, the caller fills the other, so the kernel's
+// copy overlaps the caller's work. The thread starts only once a file
+// outgrows one buffer, and serves every later file of the same writer. A
+// failed write is remembered and every later write is dropped, so callers
+// test failed() once per line; it may show a buffer after the write that
+// failed.
 class BinaryWriter {
  public:
   BinaryWriter();
@@ -88,7 +97,7 @@ class BinaryWriter {
   // Room for `size` bytes at the end of the buffer (flushing first when
   // needed). REQUIRES: size <= 4096. commit() then takes `used` of them.
   unsigned char* reserve(std::size_t size) {
-    if (capacity_ - end_ < size) flush();
+    if (capacity_ - end_ < size) hand_over();
     return buffer_.get() + end_;
   }
   void commit(std::size_t used) { end_ += used; }
@@ -96,17 +105,29 @@ class BinaryWriter {
 
   // Flushes and closes; false if anything written to this file failed.
   bool close();
-  bool failed() const { return failed_; }
+  bool failed() const { return failed_.load(std::memory_order_relaxed); }
   bool is_open() const { return fd_ >= 0; }
 
  private:
-  void flush();
+  // Gives the full buffer to the background thread and takes the other.
+  void hand_over();
+  // Waits until the background thread has written what it was given.
+  void wait_for_writer();
+  void write_all(const unsigned char* data, std::size_t size);
+  void writer_loop();
 
   int fd_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
+  std::unique_ptr<unsigned char[]> spare_;
   std::size_t capacity_;
   std::size_t end_ = 0;
-  bool failed_ = false;
+  std::atomic<bool> failed_{false};
+
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t pending_ = 0;  // bytes of spare_ the thread is to write
+  bool stopping_ = false;
 };
 
 #endif  // PLATFORM_BINARY_FILE_H_
