@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -191,9 +192,18 @@ void BinaryWriter::wait_for_writer() {
 }
 
 void BinaryWriter::hand_over() {
-  if (!writer_.joinable()) {
+  if (!writer_.joinable() && !writer_refused_) {
     spare_.reset(new unsigned char[kBufferSize]);
-    writer_ = std::thread(&BinaryWriter::writer_loop, this);
+    try {
+      writer_ = std::thread(&BinaryWriter::writer_loop, this);
+    } catch (const std::system_error&) {
+      writer_refused_ = true;  // No thread to be had: write in place.
+    }
+  }
+  if (writer_refused_) {
+    write_all(buffer_.get(), end_);
+    end_ = 0;
+    return;
   }
   wait_for_writer();
   if (end_ == 0) return;

@@ -128,6 +128,7 @@ class BinaryWriter {
   std::condition_variable changed_;
   std::size_t pending_ = 0;  // bytes of spare_ the thread is to write
   bool stopping_ = false;
+  bool writer_refused_ = false;
 };
 
 #endif  // PLATFORM_BINARY_FILE_H_
