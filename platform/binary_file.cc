@@ -15,48 +15,15 @@ namespace {
 // stay warm in the cache.
 constexpr std::size_t kBufferSize = 512u << 10;
 
-FileIdentity identity_from(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev),
-          static_cast<std::uint64_t>(st.st_ino)};
-}
-
 }  // namespace
 
-bool identity_of(const std::string& name, FileIdentity& out) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
-  out = identity_from(st);
-  return true;
-}
-
 BinaryReader::BinaryReader() : buffer_(new unsigned char[kBufferSize]) {}
-BinaryReader::~BinaryReader() { close(); }
-
-int open_input_file(const std::string& name, FileIdentity& identity) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  identity = identity_from(st);
-  return fd;
-}
+BinaryReader::~BinaryReader() = default;
 
 bool BinaryReader::open(const std::string& name) {
-  close();
-  fd_ = open_input_file(name, identity_);
-  if (fd_ < 0) return false;
   pos_ = end_ = 0;
-  at_end_ = read_failed_ = false;
-  error_ = 0;
-  return true;
-}
-
-void BinaryReader::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  at_end_ = false;
+  return file_.open(name);
 }
 
 std::size_t BinaryReader::next(std::size_t count, std::size_t history,
@@ -69,18 +36,9 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history,
       pos_ -= keep_from;
       end_ -= keep_from;
     }
-    const ssize_t n = ::read(fd_, buffer_.get() + end_, kBufferSize - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      at_end_ = true;
-      if (n < 0) {
-        read_failed_ = true;
-        error_ = errno;
-      }
-    }
+    const std::size_t got = file_.read(buffer_.get() + end_, kBufferSize - end_);
+    if (got == 0) at_end_ = true;
+    end_ += got;
   }
   const std::size_t got = std::min(count, end_ - pos_);
   data = buffer_.get() + pos_;
@@ -132,7 +90,8 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
     ::close(fd);
     return OutputOpen::kNotRegular;
   }
-  const FileIdentity id = identity_from(st);
+  const FileIdentity id{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
   if (std::find(rules.inputs.begin(), rules.inputs.end(), id) != rules.inputs.end()) {
     ::close(fd);
     return OutputOpen::kIsAnInput;

@@ -11,24 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input_file.h"
+
 // Binary files: bytes pass unchanged both ways, read and written through
 // large buffers so that no line costs a system call.
-
-// Which file a name or an open file is, whatever the name it was reached by.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of the file `name` leads to now, following links; false when
-// there is none.
-bool identity_of(const std::string& name, FileIdentity& out);
-
-// Opens `name` for reading and tells which file it is; -1 when it cannot be
-// opened or is a directory (which, as on the program's home system, is no
-// input).
-int open_input_file(const std::string& name, FileIdentity& identity);
 
 // Reads a file front to back. REQUIRES: open() succeeded before next().
 class BinaryReader {
@@ -41,8 +27,8 @@ class BinaryReader {
   // Opens `name` for reading; false when it cannot be opened or is a
   // directory.
   bool open(const std::string& name);
-  void close();
-  FileIdentity identity() const { return identity_; }
+  void close() { file_.close(); }
+  FileIdentity identity() const { return file_.identity(); }
 
   // Points `data` at the next min(count, bytes left) bytes and consumes them;
   // fewer than `count` only at the end of the file or on a read error, 0 when
@@ -51,18 +37,15 @@ class BinaryReader {
   std::size_t next(std::size_t count, std::size_t history, const unsigned char*& data);
 
   // True once a read failed for another reason than the end of the file.
-  bool read_failed() const { return read_failed_; }
-  int error() const { return error_; }
+  bool read_failed() const { return file_.read_failed(); }
+  int error() const { return file_.error(); }
 
  private:
-  int fd_ = -1;
-  FileIdentity identity_;
+  InputFile file_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
-  bool read_failed_ = false;
-  int error_ = 0;
 };
 
 // How an output file is allowed to be opened.

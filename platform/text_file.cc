@@ -1,8 +1,5 @@
 #include "platform/text_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -16,18 +13,9 @@ TextFile::TextFile() : buffer_(new char[kBufferSize]) {}
 TextFile::~TextFile() { close(); }
 
 bool TextFile::open(const std::string& name) {
-  close();
-  fd_ = open_input_file(name, identity_);
-  if (fd_ < 0) return false;
   pos_ = end_ = 0;
-  at_end_ = read_failed_ = false;
-  error_ = 0;
-  return true;
-}
-
-void TextFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  at_end_ = false;
+  return file_.open(name);
 }
 
 bool TextFile::fill() {
@@ -37,20 +25,12 @@ bool TextFile::fill() {
     end_ -= pos_;
     pos_ = 0;
   }
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.get() + end_, kBufferSize - end_);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
+  char* const fresh = buffer_.get() + end_;
+  std::size_t size = file_.read(fresh, kBufferSize - end_);
+  if (size == 0) {
     at_end_ = true;
-    if (n < 0) {
-      read_failed_ = true;
-      error_ = errno;
-    }
     return false;
   }
-  char* const fresh = buffer_.get() + end_;
-  auto size = static_cast<std::size_t>(n);
   // A Ctrl-Z ends the file: nothing behind it is ever read.
   if (const void* z = std::memchr(fresh, kCtrlZ, size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
@@ -64,7 +44,7 @@ bool TextFile::next_piece_slow(std::string_view& piece) {
   for (;;) {
     if (take_common_line(piece) || next_piece_dropping_crs(piece)) return true;
     if (!fill()) {
-      if (read_failed_ || end_ == pos_) return false;
+      if (file_.read_failed() || end_ == pos_) return false;
       // The last line, without its LF; no CR is left in it.
       piece = std::string_view(buffer_.get() + pos_, end_ - pos_);
       pos_ = end_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/binary_file.h"
+#include "platform/input_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,8 +30,8 @@ class TextFile {
 
   // Opens `name`; false when it cannot be opened or is a directory.
   bool open(const std::string& name);
-  void close();
-  FileIdentity identity() const { return identity_; }
+  void close() { file_.close(); }
+  FileIdentity identity() const { return file_.identity(); }
 
   // The next piece, LF included when it has one; valid until the next call.
   // False at the end of the file or after a read error.
@@ -39,8 +39,8 @@ class TextFile {
     return take_common_line(piece) || next_piece_slow(piece);
   }
 
-  bool read_failed() const { return read_failed_; }
-  int error() const { return error_; }
+  bool read_failed() const { return file_.read_failed(); }
+  int error() const { return file_.error(); }
 
  private:
   // The common line, taken in place: at most 254 characters once its CRs
@@ -100,14 +100,11 @@ class TextFile {
   // with the unread text left free of CRs, when it holds no whole piece.
   bool next_piece_dropping_crs(std::string_view& piece);
 
-  int fd_ = -1;
-  FileIdentity identity_;
+  InputFile file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
-  bool read_failed_ = false;
-  int error_ = 0;
 };
 
 #endif  // PLATFORM_TEXT_FILE_H_
