@@ -18,13 +18,7 @@ const std::string kCut = "----------------------CUT HERE----------------\r\n";
 
 class Decode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings = Settings{};
-    settings.interactive = 0;
-    take_console_output();
-    take_key_waits();
-    script_console_input("");
-  }
+  void SetUp() override { start_batch_test(); }
 
   std::int16_t decode(const std::string& input, bool merge = false) {
     settings.merge_multiple_files = merge;

@@ -18,13 +18,7 @@ const std::string kEndingOnly = "\r\n" + kCut + "`\r\nend\r\n" + kCut;
 
 class EncodeFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings = Settings{};
-    settings.interactive = 0;
-    take_console_output();
-    take_key_waits();
-    script_console_input("");
-  }
+  void SetUp() override { start_batch_test(); }
 
   // Encodes `input` with an empty output name, as the batch driver does.
   std::int16_t encode(const std::string& input) {

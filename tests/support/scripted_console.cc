@@ -1,5 +1,6 @@
 #include "tests/support/scripted_console.h"
 
+#include "driver/settings.h"
 #include "platform/console.h"
 
 namespace {
@@ -26,6 +27,14 @@ int take_key_waits() {
   const int taken = key_waits;
   key_waits = 0;
   return taken;
+}
+
+void start_batch_test() {
+  script_console_input("");
+  output.clear();
+  key_waits = 0;
+  settings = Settings{};
+  settings.interactive = 0;
 }
 
 std::int16_t wait_key() {

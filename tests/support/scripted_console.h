@@ -17,4 +17,8 @@ std::string take_console_output();
 // How many times wait_key was called since the last call, and resets it.
 int take_key_waits();
 
+// Starts a test afresh: no input left, no output, no key waits counted, and
+// the settings at their defaults for a batch run (`interactive` off).
+void start_batch_test();
+
 #endif  // TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
