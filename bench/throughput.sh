@@ -114,7 +114,7 @@ for size in sizes:
             sys.exit("decoded file differs: " + produced)
 
     enc_floor, dec_floor = med["floor: cat, encoded size"], med["floor: cat, decoded size"]
-    print("\n%d MiB random input, %d sections when split; median of %d interleaved runs"
+    print("\n%d MiB random input, %d sections when split; median of %d interleaved runs\n"
           % (size, section_count, runs))
     print("| command | seconds | vs floor | vs base64 | peak RSS |")
     print("|---|---:|---:|---:|---:|")
