@@ -9,15 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace {
-
-// Large enough that system calls cost little, small enough that the pages
-// stay warm in the cache.
-constexpr std::size_t kBufferSize = 512u << 10;
-
-}  // namespace
-
-BinaryReader::BinaryReader() : buffer_(new unsigned char[kBufferSize]) {}
+BinaryReader::BinaryReader() : buffer_(new unsigned char[kFileBufferSize]) {}
 BinaryReader::~BinaryReader() = default;
 
 bool BinaryReader::open(const std::string& name) {
@@ -29,14 +21,14 @@ bool BinaryReader::open(const std::string& name) {
 std::size_t BinaryReader::next(std::size_t count, std::size_t history,
                                const unsigned char*& data) {
   while (end_ - pos_ < count && !at_end_) {
-    if (end_ == kBufferSize) {
+    if (end_ == kFileBufferSize) {
       // Move the unread bytes, and the history before them, to the front.
       const std::size_t keep_from = pos_ - std::min(pos_, history);
       std::memmove(buffer_.get(), buffer_.get() + keep_from, end_ - keep_from);
       pos_ -= keep_from;
       end_ -= keep_from;
     }
-    const std::size_t got = file_.read(buffer_.get() + end_, kBufferSize - end_);
+    const std::size_t got = file_.read(buffer_.get() + end_, kFileBufferSize - end_);
     if (got == 0) at_end_ = true;
     end_ += got;
   }
@@ -47,7 +39,7 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history,
 }
 
 BinaryWriter::BinaryWriter()
-    : buffer_(new unsigned char[kBufferSize]), capacity_(kBufferSize) {}
+    : buffer_(new unsigned char[kFileBufferSize]) {}
 
 BinaryWriter::~BinaryWriter() {
   close();
@@ -109,8 +101,8 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
 void BinaryWriter::write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
-    if (end_ == capacity_) hand_over();
-    const std::size_t part = std::min(size, capacity_ - end_);
+    if (end_ == kFileBufferSize) hand_over();
+    const std::size_t part = std::min(size, kFileBufferSize - end_);
     std::memcpy(buffer_.get() + end_, bytes, part);
     end_ += part;
     bytes += part;
@@ -152,7 +144,7 @@ void BinaryWriter::wait_for_writer() {
 
 void BinaryWriter::hand_over() {
   if (!writer_.joinable() && !writer_refused_) {
-    spare_.reset(new unsigned char[kBufferSize]);
+    spare_.reset(new unsigned char[kFileBufferSize]);
     try {
       writer_ = std::thread(&BinaryWriter::writer_loop, this);
     } catch (const std::system_error&) {

@@ -80,7 +80,7 @@ class BinaryWriter {
   // Room for `size` bytes at the end of the buffer (flushing first when
   // needed). REQUIRES: size <= 4096. commit() then takes `used` of them.
   unsigned char* reserve(std::size_t size) {
-    if (capacity_ - end_ < size) hand_over();
+    if (kFileBufferSize - end_ < size) hand_over();
     return buffer_.get() + end_;
   }
   void commit(std::size_t used) { end_ += used; }
@@ -102,7 +102,6 @@ class BinaryWriter {
   int fd_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
   std::unique_ptr<unsigned char[]> spare_;
-  std::size_t capacity_;
   std::size_t end_ = 0;
   std::atomic<bool> failed_{false};
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+// The size of every file buffer: large enough that system calls cost
+// little, small enough that the pages stay warm in the cache.
+inline constexpr std::size_t kFileBufferSize = 512u << 10;
+
 // Which file a name or an open file is, whatever the name it was reached by.
 struct FileIdentity {
   std::uint64_t device = 0;

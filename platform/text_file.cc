@@ -4,12 +4,11 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 512u << 10;
 constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-TextFile::TextFile() : buffer_(new char[kBufferSize]) {}
+TextFile::TextFile() : buffer_(new char[kFileBufferSize]) {}
 TextFile::~TextFile() { close(); }
 
 bool TextFile::open(const std::string& name) {
@@ -26,7 +25,7 @@ bool TextFile::fill() {
     pos_ = 0;
   }
   char* const fresh = buffer_.get() + end_;
-  std::size_t size = file_.read(fresh, kBufferSize - end_);
+  std::size_t size = file_.read(fresh, kFileBufferSize - end_);
   if (size == 0) {
     at_end_ = true;
     return false;
@@ -41,8 +40,9 @@ bool TextFile::fill() {
 }
 
 bool TextFile::next_piece_slow(std::string_view& piece) {
+  // next_piece has just tried the common line on this text.
   for (;;) {
-    if (take_common_line(piece) || next_piece_dropping_crs(piece)) return true;
+    if (next_piece_dropping_crs(piece)) return true;
     if (!fill()) {
       if (file_.read_failed() || end_ == pos_) return false;
       // The last line, without its LF; no CR is left in it.
@@ -50,6 +50,7 @@ bool TextFile::next_piece_slow(std::string_view& piece) {
       pos_ = end_;
       return true;
     }
+    if (take_common_line(piece)) return true;
   }
 }
 
