@@ -26,7 +26,8 @@ std::string last_component(const std::string& name) {
 // lost its trailing spaces gives its bytes back; nothing past its end is read.
 std::size_t decode_piece(std::string_view piece, unsigned char* out) {
   const int count = six_bit_value(piece.front());
-  const std::size_t needed = 1 + static_cast<std::size_t>(kCharsPerCell * ((count + 2) / 3));
+  // The characters the line needs before its LF.
+  const std::size_t needed = data_line_length(count) - 1;
   std::string_view text = piece;
   if (text.back() == '\n') text.remove_suffix(1);
   if (text.size() >= needed) {
@@ -56,6 +57,10 @@ std::vector<FileIdentity> inputs_of(const std::string& input_name, const TextFil
 
 void report_read_error(const std::string& name) {
   print("\a\aError reading input file ", name, "\r\n");
+}
+
+void report_write_error(const std::string& name) {
+  print("\a\aError writing to output file ", name, "\r\n");
 }
 
 // Picks the output name for a decoding and opens the output. Returns false
@@ -188,14 +193,14 @@ std::int16_t decode_file(const std::string& input_name, std::string& output_name
     if (result == -1 && !input.read_failed()) {
       write_text("\aNo legitimate data found!   Press any key to continue...");
       wait_key();
-      if (!output.close()) print("\a\aError writing to output file ", output_name, "\r\n");
+      if (!output.close()) report_write_error(output_name);
       return -1;
     }
     while (result == 0) {
       unsigned char* out = output.reserve(kMaxLineCount);
       output.commit(decode_piece(line, out));
       if (output.failed()) {
-        print("\a\aError writing to output file ", output_name, "\r\n");
+        report_write_error(output_name);
         return -1;
       }
       result = next_data_line(input, line);
@@ -211,7 +216,7 @@ std::int16_t decode_file(const std::string& input_name, std::string& output_name
   } while (!done);
 
   if (output.is_open() && !output.close()) {
-    print("\a\aError writing to output file ", output_name, "\r\n");
+    report_write_error(output_name);
     return -1;
   }
   return 0;
