@@ -8,6 +8,7 @@
 #include "decode/decoder.h"
 #include "driver/settings.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = input.byte();
   const std::string text = input.rest();
 
-  settings = Settings{};
+  start_batch_test();
   settings.interactive = static_cast<std::int16_t>(mode & 4);
   settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
   std::string input_name = "x.uue";

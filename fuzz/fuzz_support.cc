@@ -19,7 +19,6 @@ void enter_fuzz_directory() {
     return true;
   }();
   (void)entered;
-  script_console_input("");
 }
 
 void empty_fuzz_directory() {

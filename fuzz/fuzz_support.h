@@ -6,8 +6,10 @@
 #include <string>
 
 // Helpers shared by the fuzz targets: they run in a private temporary
-// directory, emptied between inputs, with a scripted console whose input is
-// always at its end (every key wait proceeds).
+// directory, emptied between inputs, with the scripted console of the tests
+// (start_batch_test), whose input is at its end: every key wait proceeds.
+// Since the targets change directory, give libFuzzer corpus directories by
+// absolute path.
 
 // Makes the private directory the current one, the first time only.
 void enter_fuzz_directory();

@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "encode/encoder.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t budget = input.word();
   const std::string bytes = input.rest();
 
-  settings = Settings{};
-  settings.interactive = 0;
+  start_batch_test();
   settings.cells_per_line = static_cast<std::int16_t>(1 + (mode >> 1) % 19);
   settings.split_large_files = static_cast<std::int16_t>(mode & 1);
   // Any budget from 1 up; small ones give a section per line.
