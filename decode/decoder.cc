@@ -75,7 +75,10 @@ bool open_output(const std::string& input_name, const TextFile& input,
       return false;
     }
     output_name = last_component(begin_name);
-    if (output_name.empty() || output_name == "." || output_name == "..") {
+    // A NUL byte would cut the name short on its way to the system, so the
+    // file written would not be the one announced.
+    if (output_name.empty() || output_name == "." || output_name == ".." ||
+        output_name.find('\0') != std::string::npos) {
       print("Refusing output file name ", begin_name, " from the begin line!\r\n");
       return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,38 @@ TEST_F(Decode, WriteAndReadFailuresAreReported) {
   EXPECT_EQ(take_console_output(),
             "Opening input file /proc/self/mem for decoding...\r\n"
             "\a\aError reading input file /proc/self/mem\r\n");
+}
+
+TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
+  using namespace std::string_literals;
+  write_file("notes.txt", "precious\n");
+  const std::string text = "begin 644 notes.txt\0.bin\n#86)C\n`\nend\n"s;
+  write_file("in.uue", text);
+  // From the begin line: refused like any other unsafe name.
+  EXPECT_EQ(decode("in.uue"), -1);
+  EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
+                                   "Refusing output file name notes.txt\0.bin from the begin line!\r\n"s);
+  // Typed: the input, a series to merge and the output each name no file.
+  EXPECT_EQ(decode("in.uue\0zz"s), -1);
+  EXPECT_EQ(take_console_output(), "Opening input file in.uue\0zz for decoding...\r\n"
+                                   "Unable to open input file in.uue\0zz!\r\n"s);
+  write_file("in", text);
+  EXPECT_EQ(decode("in\0.uue"s, true), 0);
+  EXPECT_EQ(take_console_output(), "Opening input file in\0.1 for decoding...\r\n"
+                                   "    Unable to open next file (in\0.1)\r\n"
+                                   "    ...assuming no more sections.\r\n"s);
+  settings.merge_multiple_files = 0;
+  settings.interactive = 1;
+  output_name_ = "notes.txt\0.x"s;
+  EXPECT_EQ(decode_file("in.uue", output_name_), -1);
+  EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
+                                   "    uudecoded output file will be named notes.txt\0.x\r\n"
+                                   "Error opening output file notes.txt\0.x\r\n"
+                                   "Press any key to continue...\r\n"s);
+  EXPECT_EQ(take_key_waits(), 1);
+
+  EXPECT_EQ(read_file("notes.txt"), "precious\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 3);  // notes.txt, in.uue, in
 }

@@ -266,3 +266,23 @@ TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
             "    Writing uuencoded file mem.uue...\r\n"
             "\a\aError reading input file /proc/self/mem\r\n");
 }
+
+TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
+  // Typed at the menu, "a.bin<NUL>zz" must not read a.bin, nor "o<NUL>.x"
+  // write o: each is reported under the whole name.
+  using namespace std::string_literals;
+  write_file("a.bin", "abc");
+  EXPECT_EQ(encode("a.bin\0zz"s), -1);
+  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin\0zz for encoding...\r\n"
+                                   "Error opening input file a.bin\0zz\r\n"s);
+  output_name_ = "o\0.x"s;
+  EXPECT_EQ(encode_file("a.bin", output_name_), -1);
+  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin for encoding...\r\n"
+                                   "    Writing uuencoded file o\0.x...\r\n"
+                                   "Error opening output file o\0.x\r\n"
+                                   "Press any key to continue..."s);
+  EXPECT_EQ(take_key_waits(), 1);
+  EXPECT_FALSE(file_exists("a.uue"));
+  EXPECT_FALSE(file_exists("o"));
+  EXPECT_EQ(read_file("a.bin"), "abc");
+}

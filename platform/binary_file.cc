@@ -1,11 +1,6 @@
 #include "platform/binary_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -57,45 +52,7 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
   close();
   failed_.store(false, std::memory_order_relaxed);
   end_ = 0;
-  // A file that did not exist cannot be an input, a link or a device, and
-  // needs no truncation: the usual case, with a split encoding's many
-  // sections, costs one system call.
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ >= 0) return OutputOpen::kOpened;
-  if (errno != EEXIST) return OutputOpen::kCannotOpen;
-
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-  // O_NONBLOCK keeps a FIFO with no reader from hanging the open.
-  if (rules.regular_only) flags |= O_NOFOLLOW | O_NONBLOCK;
-  const int fd = ::open(name.c_str(), flags, 0666);
-  if (fd < 0) {
-    return rules.regular_only && (errno == ELOOP || errno == ENXIO)
-               ? OutputOpen::kNotRegular
-               : OutputOpen::kCannotOpen;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return OutputOpen::kCannotOpen;
-  }
-  if (rules.regular_only && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return OutputOpen::kNotRegular;
-  }
-  const FileIdentity id{static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(rules.inputs.begin(), rules.inputs.end(), id) != rules.inputs.end()) {
-    ::close(fd);
-    return OutputOpen::kIsAnInput;
-  }
-  // Truncated only now, after the checks: a refused file keeps its bytes.
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return OutputOpen::kCannotOpen;
-  }
-  if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
-  fd_ = fd;
-  return OutputOpen::kOpened;
+  return open_for_writing(name, rules, file_);
 }
 
 void BinaryWriter::write(const void* data, std::size_t size) {
@@ -111,16 +68,8 @@ void BinaryWriter::write(const void* data, std::size_t size) {
 }
 
 void BinaryWriter::write_all(const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size && !failed() && fd_ >= 0) {
-    const ssize_t n = ::write(fd_, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_.store(true, std::memory_order_relaxed);
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  if (size == 0 || failed() || file_ == kNoFile) return;
+  if (!write_to(file_, data, size)) failed_.store(true, std::memory_order_relaxed);
 }
 
 void BinaryWriter::writer_loop() {
@@ -168,11 +117,11 @@ void BinaryWriter::hand_over() {
 }
 
 bool BinaryWriter::close() {
-  if (fd_ < 0) return !failed();
+  if (file_ == kNoFile) return !failed();
   wait_for_writer();
   write_all(buffer_.get(), end_);
   end_ = 0;
-  if (::close(fd_) != 0) failed_.store(true, std::memory_order_relaxed);
-  fd_ = -1;
+  if (!close_file(file_)) failed_.store(true, std::memory_order_relaxed);
+  file_ = kNoFile;
   return !failed();
 }

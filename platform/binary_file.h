@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/input_file.h"
 
 // Binary files: bytes pass unchanged both ways, read and written through
@@ -38,7 +38,6 @@ class BinaryReader {
 
   // True once a read failed for another reason than the end of the file.
   bool read_failed() const { return file_.read_failed(); }
-  int error() const { return file_.error(); }
 
  private:
   InputFile file_;
@@ -47,17 +46,6 @@ class BinaryReader {
   std::size_t end_ = 0;
   bool at_end_ = false;
 };
-
-// How an output file is allowed to be opened.
-struct OutputRules {
-  // The files this output must not be, since they are still to be read.
-  std::vector<FileIdentity> inputs;
-  // Only a regular file of its own: a link, FIFO or device standing at the
-  // name is refused instead of written through.
-  bool regular_only = false;
-};
-
-enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
 
 // Writes a file through two large buffers: while a background thread hands
 // one full buffer to the system, the caller fills the other, so the kernel's
@@ -89,7 +77,7 @@ class BinaryWriter {
   // Flushes and closes; false if anything written to this file failed.
   bool close();
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_ != kNoFile; }
 
  private:
   // Gives the full buffer to the background thread and takes the other.
@@ -99,7 +87,7 @@ class BinaryWriter {
   void write_all(const unsigned char* data, std::size_t size);
   void writer_loop();
 
-  int fd_ = -1;
+  SystemFile file_ = kNoFile;
   std::unique_ptr<unsigned char[]> buffer_;
   std::unique_ptr<unsigned char[]> spare_;
   std::size_t end_ = 0;

@@ -1,55 +1,21 @@
 #include "platform/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-
-FileIdentity identity_from(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-}  // namespace
-
-bool identity_of(const std::string& name, FileIdentity& out) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
-  out = identity_from(st);
-  return true;
-}
-
 bool InputFile::open(const std::string& name) {
   close();
   read_failed_ = false;
-  error_ = 0;
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
-  }
-  identity_ = identity_from(st);
-  return true;
+  file_ = open_for_reading(name, identity_);
+  return file_ != kNoFile;
 }
 
 void InputFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (file_ != kNoFile) close_file(file_);
+  file_ = kNoFile;
 }
 
 std::size_t InputFile::read(void* into, std::size_t size) {
-  if (fd_ < 0 || read_failed_) return 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, into, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) {
-      read_failed_ = true;
-      error_ = errno;
-      return 0;
-    }
-  }
+  if (file_ == kNoFile || read_failed_) return 0;
+  const std::ptrdiff_t got = read_from(file_, into, size);
+  if (got >= 0) return static_cast<std::size_t>(got);
+  read_failed_ = true;
+  return 0;
 }

@@ -40,7 +40,6 @@ class TextFile {
   }
 
   bool read_failed() const { return file_.read_failed(); }
-  int error() const { return file_.error(); }
 
  private:
   // The common line, taken in place: at most 254 characters once its CRs

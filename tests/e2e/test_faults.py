@@ -119,6 +119,24 @@ class HostileNames(PelkanCase):
         self.assertEqual(self.read(name), b"abc")
 
 
+    def test_a_nul_byte_in_a_name_touches_no_other_file(self):
+        self.write("notes.txt", b"precious\n")
+        self.write("in.uue", b"begin 644 notes.txt\0.bin\n#86)C\n`\nend\n")
+        out = self.run_pelkan("-din.uue")
+        self.assertTrue(out.endswith(screen(
+            b"Refusing output file name notes.txt\0.bin from the begin line!\r\n")), out)
+        # Typed at the menu: an input that would read a.bin, an output that
+        # would write o.
+        self.write("a.bin", b"abc")
+        out = self.run_pelkan(stdin=b" 1a.bin\0zz\n\n" b"1a.bin\no\0.x\nk" b"0")
+        self.assertIn(screen(b"Error opening input file a.bin\0zz\r\n") + MAIN_MENU, out)
+        self.assertIn(screen(b"    Writing uuencoded file o\0.x...\r\n"
+                             b"Error opening output file o\0.x\r\n"
+                             b"Press any key to continue...") + MAIN_MENU + EXIT, out)
+        self.assertEqual(self.read("notes.txt"), b"precious\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["a.bin", "in.uue", "notes.txt"])
+
+
 class HostileText(PelkanCase):
 
     def test_a_file_of_only_ctrl_z(self):

@@ -1,0 +1,109 @@
+// The system's files on POSIX: file descriptors, and a file's identity as its
+// device and inode numbers.
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// The one place where a name becomes the system's: its bytes up to a NUL,
+// so a name that holds one is refused here, before any call can cut it.
+const char* system_name(const std::string& name) {
+  return name.find('\0') == std::string::npos ? name.c_str() : nullptr;
+}
+
+FileIdentity identity_from(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+int descriptor(SystemFile file) { return static_cast<int>(file); }
+
+}  // namespace
+
+bool identity_of(const std::string& name, FileIdentity& out) {
+  const char* path = system_name(name);
+  struct stat st;
+  if (path == nullptr || ::stat(path, &st) != 0) return false;
+  out = identity_from(st);
+  return true;
+}
+
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity) {
+  const char* path = system_name(name);
+  if (path == nullptr) return kNoFile;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kNoFile;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kNoFile;
+  }
+  identity = identity_from(st);
+  return fd;
+}
+
+std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(descriptor(file), into, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
+                            SystemFile& file) {
+  const char* path = system_name(name);
+  if (path == nullptr) return OutputOpen::kCannotOpen;
+  // A file that did not exist cannot be an input, a link or a device, and
+  // needs no truncation: the usual case, with a split encoding's many
+  // sections, costs one system call.
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    file = fd;
+    return OutputOpen::kOpened;
+  }
+  if (errno != EEXIST) return OutputOpen::kCannotOpen;
+
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  // O_NONBLOCK keeps a FIFO with no reader from hanging the open.
+  if (rules.regular_only) flags |= O_NOFOLLOW | O_NONBLOCK;
+  fd = ::open(path, flags, 0666);
+  if (fd < 0) {
+    return rules.regular_only && (errno == ELOOP || errno == ENXIO) ? OutputOpen::kNotRegular
+                                                                     : OutputOpen::kCannotOpen;
+  }
+  const auto refuse = [fd](OutputOpen why) {
+    ::close(fd);
+    return why;
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return refuse(OutputOpen::kCannotOpen);
+  if (rules.regular_only && !S_ISREG(st.st_mode)) return refuse(OutputOpen::kNotRegular);
+  if (std::find(rules.inputs.begin(), rules.inputs.end(), identity_from(st)) !=
+      rules.inputs.end()) {
+    return refuse(OutputOpen::kIsAnInput);
+  }
+  // Truncated only now, after the checks: a refused file keeps its bytes.
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return refuse(OutputOpen::kCannotOpen);
+  if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
+  file = fd;
+  return OutputOpen::kOpened;
+}
+
+bool write_to(SystemFile file, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(descriptor(file), bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool close_file(SystemFile file) { return ::close(descriptor(file)) == 0; }

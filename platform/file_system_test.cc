@@ -1,0 +1,32 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+using namespace std::string_literals;
+
+TEST(FileSystem, ANameWithANulByteNamesNoFile) {
+  // The system would read each of these only up to the NUL, and reach the
+  // file named by the bytes before it.
+  TempDir dir;
+  write_file("a.bin", "keep");
+  for (const std::string& name : {"a.bin\0zz"s, "a.bin\0"s, "\0a.bin"s}) {
+    SCOPED_TRACE(name);
+    FileIdentity id;
+    EXPECT_FALSE(identity_of(name, id));
+    EXPECT_EQ(open_for_reading(name, id), kNoFile);
+    SystemFile file = kNoFile;
+    for (const bool regular_only : {false, true}) {
+      EXPECT_EQ(open_for_writing(name, OutputRules{{}, regular_only}, file),
+                OutputOpen::kCannotOpen);
+    }
+    EXPECT_EQ(file, kNoFile);
+  }
+  EXPECT_EQ(read_file("a.bin"), "keep");
+  SystemFile file = kNoFile;
+  EXPECT_EQ(open_for_writing("o\0.x"s, OutputRules{}, file), OutputOpen::kCannotOpen);
+  EXPECT_FALSE(file_exists("o"));
+}
