@@ -12,8 +12,14 @@
 // What `wait_key` returns once standard input has ended; no key has it.
 inline constexpr std::int16_t kEndOfInput = -1;
 
+// What `wait_key` returns for a key that has no character (an arrow, a
+// function key, Delete, PgUp) or a key pressed with Alt: one key, whatever
+// the terminal sent for it, and no menu's choice.
+inline constexpr std::int16_t kFunctionKey = 0x100;
+
 // One key, without echo and without Enter (Ctrl-C arrives as 3). Everything
-// written before is visible first. At the end of input: kEndOfInput.
+// written before is visible first. At the end of input: kEndOfInput. Read
+// from a pipe or a file, every byte is a key.
 std::int16_t wait_key();
 
 // One line of standard input without its line break (a CR before the LF is

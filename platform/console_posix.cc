@@ -3,6 +3,7 @@
 // shared input buffer so that keys and typed lines keep their order.
 #include "platform/console.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+
+#include "platform/terminal_keys.h"
 
 namespace {
 
@@ -74,53 +77,86 @@ extern "C" void restore_terminal_and_die(int signal_number) {
   ::raise(signal_number);
 }
 
-// Reads at least one byte with the terminal in raw mode: no echo, no line
-// editing, no keyboard signals, so Ctrl-C and Ctrl-S arrive as keys.
-bool fill_from_raw_terminal(Console& c) {
-  if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
-    c.flush();
-    return c.fill();
+// The terminal in raw mode for the life of the object: no echo, no line
+// editing, no keyboard signals, so Ctrl-C and Ctrl-S arrive as keys. A signal
+// that ends the program meanwhile puts the terminal's settings back first.
+class RawTerminal {
+ public:
+  RawTerminal() {
+    if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
+    termios raw = saved_terminal;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    struct sigaction handler = {};
+    handler.sa_handler = restore_terminal_and_die;
+    sigemptyset(&handler.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &handler, &previous_[i]);
+    }
+    terminal_is_raw = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  termios raw = saved_terminal;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  ~RawTerminal() {
+    if (!terminal_is_raw) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+    terminal_is_raw = 0;
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    }
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
 
-  struct sigaction handler = {};
-  handler.sa_handler = restore_terminal_and_die;
-  sigemptyset(&handler.sa_mask);
-  struct sigaction previous[std::size(kEndingSignals)];
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sigaction(kEndingSignals[i], &handler, &previous[i]);
+ private:
+  struct sigaction previous_[std::size(kEndingSignals)];
+};
+
+// How long the rest of a key's sequence may take to arrive. A terminal sends
+// a key's bytes together; a lone ESC after this long is the Escape key.
+constexpr int kSequenceWaitMs = 50;
+
+// Reads more of standard input if some arrives within kSequenceWaitMs.
+bool fill_soon(Console& c) {
+  pollfd ready = {STDIN_FILENO, POLLIN, 0};
+  while (::poll(&ready, 1, kSequenceWaitMs) < 0) {
+    if (errno != EINTR) return false;
   }
-  terminal_is_raw = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  return (ready.revents & (POLLIN | POLLHUP)) != 0 && c.fill();
+}
+
+// A key from a terminal: one byte, or one whole sequence that begins with
+// ESC (kFunctionKey; the Escape key alone is ESC).
+std::int16_t terminal_key(Console& c) {
   // Raw before the prompt shows: a key pressed as soon as it is visible,
   // Ctrl-C included, is already read as a key.
+  RawTerminal raw;
   c.flush();
-  const bool got = c.fill();
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-  terminal_is_raw = 0;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    sigaction(kEndingSignals[i], &previous[i], nullptr);
+  if (c.input_pos == c.input.size() && !c.fill()) return kEndOfInput;
+  const auto first = static_cast<unsigned char>(c.input[c.input_pos]);
+  if (first != kEscape) {
+    ++c.input_pos;
+    return first;
   }
-  return got;
+  std::size_t length;
+  while ((length = escape_sequence_length(std::string_view(c.input).substr(c.input_pos))) == 0) {
+    if (!fill_soon(c)) {
+      length = c.input.size() - c.input_pos;  // all that came of it
+      break;
+    }
+  }
+  c.input_pos += length;
+  return length == 1 ? kEscape : kFunctionKey;
 }
 
 }  // namespace
 
 std::int16_t wait_key() {
   Console& c = console();
-  if (c.input_pos == c.input.size()) {
-    if (c.input_is_terminal) {
-      if (!fill_from_raw_terminal(c)) return kEndOfInput;
-    } else {
-      c.flush();
-      if (!c.fill()) return kEndOfInput;
-    }
-  }
+  if (c.input_is_terminal) return terminal_key(c);
   c.flush();
+  if (c.input_pos == c.input.size() && !c.fill()) return kEndOfInput;
   return static_cast<unsigned char>(c.input[c.input_pos++]);
 }
 

@@ -9,6 +9,9 @@ import unittest
 
 from pelkan_run import PELKAN, PelkanCase
 
+# What a terminal sends for Delete, F5, the four arrows and PgUp.
+KEYS = [b"\x1b[3~", b"\x1b[15~", b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[5~"]
+
 
 class Terminal(PelkanCase):
 
@@ -103,6 +106,64 @@ class Terminal(PelkanCase):
         self.assertTrue(os.WIFEXITED(status))
         self.assertEqual(os.WEXITSTATUS(status), 0)
         self.assertIn(b"begin 644 note.txt\r\n", self.read("note.uue"))
+
+    def quiet_for(self, seconds=0.3):
+        """Asserts that the terminal shows nothing more for a while."""
+        self.assertEqual(self.seen, b"")
+        ready, _, _ = select.select([self.fd], [], [], seconds)
+        self.assertFalse(ready, "unexpected %r" % (os.read(self.fd, 4096) if ready else b""))
+
+    def test_keys_without_a_character_are_one_key_and_no_choice(self):
+        self.wait_for(b"Press any key to continue...")
+        os.write(self.fd, b"x")
+        self.wait_for(b"Your choice -=>")
+        # At the main menu each rings the bell once; Delete is not "3", F5
+        # not "1" and "5".
+        for key in KEYS + [b"\x1bOA", b"\x1b1"]:
+            with self.subTest(key=key):
+                os.write(self.fd, key)
+                self.assertEqual(self.wait_for(b"\a"), b"\a")
+        # Escape alone is a key too, once no more of a sequence follows.
+        os.write(self.fd, b"\x1b")
+        self.assertEqual(self.wait_for(b"\a"), b"\a")
+        self.quiet_for()
+
+        # At the options menu they are ignored, silently: nothing is redrawn
+        # and no setting changes until "1" switches splitting on.
+        os.write(self.fd, b"3")
+        self.wait_for(b"Your choice -=> ")
+        for key in KEYS:
+            os.write(self.fd, key)
+            # Nothing shows when a key has been read: let each be read before
+            # the next, as a person's would (the terminal echoes typeahead).
+            self.quiet_for(0.1)
+        os.write(self.fd, b"1")
+        shown = self.wait_for(b"Your choice -=> ")
+        self.assertEqual(shown.count(b"Options Menu"), 1)
+        self.assertIn(b"1) Don't split large files\n"
+                      b"               2) Max output size = 16383\n\n"
+                      b"               3) Merge multiple files\n\n"
+                      b"               4) Cells per line = 15\n", shown.replace(b"\r", b""))
+        os.write(self.fd, b"0")
+        self.wait_for(b"Your choice -=>")
+
+        # On a help page each is one key press: one page on, never two. (The
+        # terminal adds a CR of its own to the CR CR LF of a line's end.)
+        pages = [b"Press any key to continue...", b"Press any key to continue...",
+                 b"with 1.\r\r\r\n", b"Press any key to return to the main menu...",
+                 b"Your choice -=>"]
+        for keys in (KEYS[:4], KEYS[4:] + KEYS[:1]):
+            os.write(self.fd, b"4")
+            self.wait_for(pages[0])
+            for key, page in zip(keys, pages[1:]):
+                with self.subTest(key=key):
+                    os.write(self.fd, key)
+                    self.wait_for(page)
+                    self.quiet_for()
+        os.write(self.fd, b"0")
+        self.read_to_the_end()
+        _, status = os.waitpid(self.pid, 0)
+        self.assertEqual(os.WEXITSTATUS(status), 0)
 
     def test_terminal_is_restored_when_a_signal_ends_a_key_wait(self):
         before = self.before
