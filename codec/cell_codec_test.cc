@@ -24,7 +24,7 @@ std::string reference_cell(unsigned char b0, unsigned char b1, unsigned char b2)
 std::string encode(const std::string& bytes, std::size_t count) {
   std::string padded = bytes;
   padded.resize(count + 3, '\0');
-  char out[kMaxEncodedLine + 8];
+  char out[kMaxDataLine];
   const std::int16_t length = encode_line(
       reinterpret_cast<const unsigned char*>(padded.data()), out,
       static_cast<std::int16_t>(count));

@@ -7,8 +7,6 @@
 // Every literal and size of the encoded text form, shared by the encoder and
 // the decoder.
 
-inline constexpr std::string_view kCutLine =
-    "----------------------CUT HERE----------------";
 // Opens every section file: an empty line, then the cut line.
 inline constexpr std::string_view kSectionOpening =
     "\r\n----------------------CUT HERE----------------\r\n";
@@ -25,14 +23,14 @@ inline constexpr std::string_view kTerminatorAndEnd = "`\r\nend\r\n";
 inline constexpr std::string_view kBeginMark = "begin ";
 inline constexpr std::string_view kEndMark = "end";
 
-inline constexpr int kMaxCellsPerLine = 19;
 inline constexpr int kBytesPerCell = 3;
 inline constexpr int kCharsPerCell = 4;
 // The most bytes a length character can announce, and the cells they take.
 inline constexpr int kMaxLineCount = 63;
 inline constexpr int kMaxLineCells = (kMaxLineCount + 2) / 3;
-// The longest line the encoder writes: length character, 19 cells, CR LF.
-inline constexpr std::size_t kMaxEncodedLine = 1 + 4 * kMaxCellsPerLine + 2;
+// The longest data line with its CR LF: length character and kMaxLineCells
+// cells.
+inline constexpr std::size_t kMaxDataLine = 1 + kCharsPerCell * kMaxLineCells + 2;
 
 // The count a length (or cell) character stands for: (code - 32) AND 0x3F,
 // so space and "`" both read as 0.

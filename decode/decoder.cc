@@ -1,15 +1,24 @@
 #include "decode/decoder.h"
 
 #include <cstring>
+#include <vector>
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
 #include "common/file_names.h"
+#include "common/messages.h"
 #include "common/screen.h"
-#include "driver/settings.h"
 #include "platform/binary_file.h"
+#include "platform/text_file.h"
 
 namespace {
+
+// How the decoding of one section file ended.
+enum class SectionEnd {
+  kDataRanOut,  // the next section of a series may go on with the data
+  kEndLine,     // the decoding is complete
+  kFailed,      // reported; the decoding stops
+};
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -43,31 +52,31 @@ std::size_t decode_piece(std::string_view piece, unsigned char* out) {
   return static_cast<std::size_t>(count);
 }
 
+// The file that section `number` of a decoding is read from: the input
+// itself, or with merging its name cut after the first "." with the number
+// appended.
+std::string section_file(const std::string& input_name, bool merging, std::int64_t number) {
+  return merging ? section_name(input_name, number) : input_name;
+}
+
 // The files a decoding must not write to because it reads them: the input,
 // or with merging every section of the series that exists now.
-std::vector<FileIdentity> inputs_of(const std::string& input_name, const TextFile& first) {
+std::vector<FileIdentity> inputs_of(const std::string& input_name, bool merging,
+                                    const TextFile& first) {
   std::vector<FileIdentity> inputs{first.identity()};
-  if (!settings.merge_multiple_files) return inputs;
   FileIdentity id;
-  for (std::int64_t section = 2; identity_of(section_name(input_name, section), id); ++section) {
+  for (std::int64_t number = 2;
+       merging && identity_of(section_file(input_name, merging, number), id); ++number) {
     inputs.push_back(id);
   }
   return inputs;
 }
 
-void report_read_error(const std::string& name) {
-  print("\a\aError reading input file ", name, "\r\n");
-}
-
-void report_write_error(const std::string& name) {
-  print("\a\aError writing to output file ", name, "\r\n");
-}
-
 // Picks the output name for a decoding and opens the output. Returns false
 // after reporting why it cannot be written.
-bool open_output(const std::string& input_name, const TextFile& input,
-                 const std::string& begin_name, std::string& output_name,
-                 BinaryWriter& output) {
+bool open_output(const Settings& settings, const std::string& input_name,
+                 const TextFile& input, const std::string& begin_name,
+                 std::string& output_name, BinaryWriter& output) {
   OutputRules rules;
   if (output_name.empty()) {
     if (begin_name.empty()) {
@@ -87,22 +96,66 @@ bool open_output(const std::string& input_name, const TextFile& input,
     rules.regular_only = true;
   }
   print("    uudecoded output file will be named ", output_name, "\r\n");
-  rules.inputs = inputs_of(input_name, input);
+  rules.inputs = inputs_of(input_name, settings.merge_multiple_files != 0, input);
   const OutputOpen opened = output.open(output_name, rules);
   if (opened == OutputOpen::kOpened) return true;
   if (opened == OutputOpen::kNotRegular) {
     print("Refusing to write through ", output_name, ", which is not a regular file!\r\n");
     return false;
   }
-  print("Error opening output file ", output_name, "\r\n");
+  report_output_open_error(output_name);
   if (opened == OutputOpen::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
   }
-  if (settings.interactive) {
-    write_text("Press any key to continue...\r\n");
-    wait_key();
-  }
+  wait_for_key(settings, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
   return false;
+}
+
+// Finds the begin line in the first section file and opens the output it
+// names. Returns false after reporting why the decoding cannot start.
+bool start_output(const Settings& settings, const std::string& input_name,
+                  const std::string& section, TextFile& input, std::string& output_name,
+                  BinaryWriter& output) {
+  std::string begin_name;
+  if (find_begin_line(input, begin_name) != 0) {
+    if (input.read_failed()) {
+      report_read_error(section);
+    } else {
+      write_text("Unable to find begin line!\r\n");
+    }
+    return false;
+  }
+  return open_output(settings, input_name, input, begin_name, output_name, output);
+}
+
+// Decodes the data lines of one section file into the output.
+SectionEnd decode_section(const Settings& settings, TextFile& input, const std::string& section,
+                          BinaryWriter& output, const std::string& output_name) {
+  const bool merging = settings.merge_multiple_files != 0;
+  std::string_view line;
+  std::int16_t result = next_data_line(input, merging, line);
+  if (result == -1 && !input.read_failed()) {
+    wait_for_key(settings, KeyWait::kAlways,
+                 "\aNo legitimate data found!   Press any key to continue...");
+    if (!output.close()) report_write_error(output_name);
+    return SectionEnd::kFailed;
+  }
+  while (result == 0) {
+    unsigned char* out = output.reserve(kMaxLineCount);
+    output.commit(decode_piece(line, out));
+    if (output.failed()) {
+      report_write_error(output_name);
+      return SectionEnd::kFailed;
+    }
+    result = next_data_line(input, merging, line);
+  }
+  if (input.read_failed()) {
+    report_read_error(section);
+    output.close();
+    return SectionEnd::kFailed;
+  }
+  input.close();
+  return result == 1 ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
 }
 
 }  // namespace
@@ -129,7 +182,7 @@ std::int16_t find_begin_line(TextFile& file, std::string& name_out) {
   return 0;
 }
 
-std::int16_t next_data_line(TextFile& file, std::string_view& line_out) {
+std::int16_t next_data_line(TextFile& file, bool merging, std::string_view& line_out) {
   std::string_view piece;
   while (file.next_piece(piece)) {
     // "endpoints\n" has exactly the length its count character calls for,
@@ -139,7 +192,7 @@ std::int16_t next_data_line(TextFile& file, std::string_view& line_out) {
       return 0;
     }
     if (piece.starts_with(kEndMark)) return 1;
-    if (!settings.merge_multiple_files) {
+    if (!merging) {
       line_out = piece;
       return 0;
     }
@@ -147,77 +200,33 @@ std::int16_t next_data_line(TextFile& file, std::string_view& line_out) {
   return -1;
 }
 
-std::int16_t decode_file(const std::string& input_name, std::string& output_name) {
+std::int16_t decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name) {
   const bool merging = settings.merge_multiple_files != 0;
-  std::int64_t section_number = 1;
-  bool done = false;
   TextFile input;
   BinaryWriter output;
-  do {
-    std::string section_file = input_name;
-    if (merging) {
-      section_file = section_name(input_name, section_number);
-    } else {
-      done = true;
-    }
-    print("Opening input file ", section_file, " for decoding...\r\n");
-    if (!input.open(section_file)) {
+  for (std::int64_t number = 1;; ++number) {
+    const std::string section = section_file(input_name, merging, number);
+    print("Opening input file ", section, " for decoding...\r\n");
+    if (!input.open(section)) {
       if (!merging) {
-        print("Unable to open input file ", section_file, "!\r\n");
+        print("Unable to open input file ", section, "!\r\n");
         return -1;
       }
-      // The ordinary end of a merge whose last section has no end line.
-      print("    Unable to open next file (", section_file, ")\r\n",
+      print("    Unable to open next file (", section, ")\r\n",
             "    ...assuming no more sections.");
-      if (settings.interactive) {
-        write_text("    Press any key to continue...\r\n");
-        wait_key();
-      } else {
-        write_text("\r\n");
-      }
+      wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n",
+                   "\r\n");
       break;
     }
-
-    if (section_number == 1) {
-      std::string begin_name;
-      if (find_begin_line(input, begin_name) != 0) {
-        if (input.read_failed()) {
-          report_read_error(section_file);
-        } else {
-          write_text("Unable to find begin line!\r\n");
-        }
-        return -1;
-      }
-      if (!open_output(input_name, input, begin_name, output_name, output)) return -1;
-    }
-
-    std::string_view line;
-    std::int16_t result = next_data_line(input, line);
-    if (result == -1 && !input.read_failed()) {
-      write_text("\aNo legitimate data found!   Press any key to continue...");
-      wait_key();
-      if (!output.close()) report_write_error(output_name);
+    if (number == 1 &&
+        !start_output(settings, input_name, section, input, output_name, output)) {
       return -1;
     }
-    while (result == 0) {
-      unsigned char* out = output.reserve(kMaxLineCount);
-      output.commit(decode_piece(line, out));
-      if (output.failed()) {
-        report_write_error(output_name);
-        return -1;
-      }
-      result = next_data_line(input, line);
-    }
-    if (input.read_failed()) {
-      report_read_error(section_file);
-      output.close();
-      return -1;
-    }
-    input.close();
-    if (result == 1) done = true;
-    ++section_number;
-  } while (!done);
-
+    const SectionEnd end = decode_section(settings, input, section, output, output_name);
+    if (end == SectionEnd::kFailed) return -1;
+    if (end == SectionEnd::kEndLine || !merging) break;
+  }
   if (output.is_open() && !output.close()) {
     report_write_error(output_name);
     return -1;

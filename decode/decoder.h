@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_file.h"
+#include "common/settings.h"
+
+class TextFile;
 
 // Decodes the encoded data in the text file `input_name`, or with merging on
 // in the section files NAME.1, NAME.2, ... (NAME cut after its first "."),
@@ -14,7 +16,8 @@
 // cannot choose where its file lands; on return `output_name` holds the name
 // used. Returns 0 when the data ended (end line, end of file, or a missing
 // next section), -1 on the failures it reports.
-std::int16_t decode_file(const std::string& input_name, std::string& output_name);
+std::int16_t decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name);
 
 // Reads pieces until one begins with "begin ", then reads from it an octal
 // mode (not used) and the file name as the next word. Returns 0 with the
@@ -26,7 +29,7 @@ std::int16_t find_begin_line(TextFile& file, std::string& name_out);
 // `line_out`, 1 when an end line was read, -1 at the end of the file. A
 // piece of exactly the length its count character calls for is data;
 // otherwise one starting with "end" is an end line; any other is data
-// without merging and skipped foreign text with merging.
-std::int16_t next_data_line(TextFile& file, std::string_view& line_out);
+// without merging and skipped foreign text with `merging`.
+std::int16_t next_data_line(TextFile& file, bool merging, std::string_view& line_out);
 
 #endif  // DECODE_DECODER_H_

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "codec/cell_codec.h"
-#include "driver/settings.h"
+#include "common/settings.h"
+#include "platform/text_file.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,15 +20,16 @@ const std::string kCut = "----------------------CUT HERE----------------\r\n";
 
 class Decode : public ::testing::Test {
  protected:
-  void SetUp() override { start_batch_test(); }
+  void SetUp() override { settings_ = start_batch_test(); }
 
   std::int16_t decode(const std::string& input, bool merge = false) {
-    settings.merge_multiple_files = merge;
+    settings_.merge_multiple_files = merge;
     output_name_.clear();
-    return decode_file(input, output_name_);
+    return decode_file(settings_, input, output_name_);
   }
 
   TempDir dir_;
+  Settings settings_;
   std::string output_name_;
 };
 
@@ -38,10 +40,9 @@ std::string judge(const std::string& text, bool merge) {
   write_file("t", text);
   TextFile file;
   EXPECT_TRUE(file.open("t"));
-  settings.merge_multiple_files = merge;
   std::string verdicts;
   std::string_view line;
-  for (std::int16_t r; (r = next_data_line(file, line)) != -1;) verdicts += r == 0 ? 'D' : 'E';
+  for (std::int16_t r; (r = next_data_line(file, merge, line)) != -1;) verdicts += r == 0 ? 'D' : 'E';
   return verdicts;
 }
 
@@ -139,7 +140,7 @@ TEST_F(Decode, BeginLineFailures) {
             "Opening input file noname.txt for decoding...\r\n"
             "Unable to read a file name in the begin line!\r\n");
   output_name_ = "given";
-  EXPECT_EQ(decode_file("noname.txt", output_name_), 0);
+  EXPECT_EQ(decode_file(settings_, "noname.txt", output_name_), 0);
   EXPECT_EQ(read_file("given"), "abc");
 }
 
@@ -186,7 +187,7 @@ TEST_F(Decode, MergeEndsAtAMissingSection) {
             "Opening input file y.3 for decoding...\r\n"
             "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n");
 
-  settings.interactive = 1;
+  settings_.interactive = 1;
   EXPECT_EQ(decode("nothing", true), 0);
   EXPECT_EQ(take_console_output(),
             "Opening input file nothing.1 for decoding...\r\n"
@@ -272,7 +273,7 @@ TEST_F(Decode, UnsafeBeginLineNamesAreRefused) {
 TEST_F(Decode, NeverOverwritesItsOwnInput) {
   const std::string text = "begin 644 self.txt\n#86)C\nend\n";
   write_file("self.txt", text);
-  settings.interactive = 1;
+  settings_.interactive = 1;
   EXPECT_EQ(decode("self.txt"), -1);
   EXPECT_EQ(read_file("self.txt"), text);
   EXPECT_EQ(take_console_output(),
@@ -286,7 +287,7 @@ TEST_F(Decode, NeverOverwritesItsOwnInput) {
   // With merging, no section of the series may be the output either.
   write_file("m.1", "begin 644 m.2\n#86)C\n");
   write_file("m.2", "#86)C\nend\n");
-  settings.interactive = 0;
+  settings_.interactive = 0;
   EXPECT_EQ(decode("m", true), -1);
   EXPECT_EQ(read_file("m.2"), "#86)C\nend\n");
   EXPECT_EQ(take_key_waits(), 0);
@@ -295,9 +296,9 @@ TEST_F(Decode, NeverOverwritesItsOwnInput) {
 TEST_F(Decode, UnopenableOutputWaitsOnlyWhenInteractive) {
   write_file("in.txt", "begin 644 x\n#86)C\nend\n");
   for (const int interactive : {0, 1}) {
-    settings.interactive = static_cast<std::int16_t>(interactive);
+    settings_.interactive = static_cast<std::int16_t>(interactive);
     output_name_ = "no/such/dir/x";
-    EXPECT_EQ(decode_file("in.txt", output_name_), -1);
+    EXPECT_EQ(decode_file(settings_, "in.txt", output_name_), -1);
     EXPECT_EQ(take_console_output(),
               "Opening input file in.txt for decoding...\r\n"
               "    uudecoded output file will be named no/such/dir/x\r\n"
@@ -314,7 +315,7 @@ TEST_F(Decode, WriteAndReadFailuresAreReported) {
   write_file("in.txt", text + "end\n");
   ASSERT_EQ(::symlink("/dev/full", "full"), 0);
   output_name_ = "full";  // a name the user typed may lead anywhere
-  EXPECT_EQ(decode_file("in.txt", output_name_), -1);
+  EXPECT_EQ(decode_file(settings_, "in.txt", output_name_), -1);
   EXPECT_EQ(take_console_output(),
             "Opening input file in.txt for decoding...\r\n"
             "    uudecoded output file will be named full\r\n"
@@ -344,10 +345,10 @@ TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(take_console_output(), "Opening input file in\0.1 for decoding...\r\n"
                                    "    Unable to open next file (in\0.1)\r\n"
                                    "    ...assuming no more sections.\r\n"s);
-  settings.merge_multiple_files = 0;
-  settings.interactive = 1;
+  settings_.merge_multiple_files = 0;
+  settings_.interactive = 1;
   output_name_ = "notes.txt\0.x"s;
-  EXPECT_EQ(decode_file("in.uue", output_name_), -1);
+  EXPECT_EQ(decode_file(settings_, "in.uue", output_name_), -1);
   EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
                                    "    uudecoded output file will be named notes.txt\0.x\r\n"
                                    "Error opening output file notes.txt\0.x\r\n"

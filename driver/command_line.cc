@@ -2,23 +2,18 @@
 
 #include "common/numbers.h"
 #include "common/screen.h"
-#include "driver/settings.h"
 
-int next_arg_index = 1;
-
-void parse_options(int count, const char* const arguments[]) {
-  for (int i = 1; i < count; ++i) {
+void parse_options(int count, const char* const arguments[], Settings& settings) {
+  for (int i = kFirstArgument; i < count; ++i) {
     const char* argument = arguments[i];
     if (argument[0] != '-') continue;
     // For a dash alone this is the terminating 0, which is reported as is.
     const char letter = argument[1];
     switch (letter) {
       case 'C':
-      case 'c': {
-        const std::int16_t cells = low_16_bits(read_number(argument + 2));
-        if (cells >= 1 && cells <= 19) settings.cells_per_line = cells;
+      case 'c':
+        take_cells_per_line(settings, low_16_bits(read_number(argument + 2)));
         break;
-      }
       case 'D':
       case 'd':
       case 'E':
@@ -31,11 +26,9 @@ void parse_options(int count, const char* const arguments[]) {
         settings.split_large_files = 1;
         break;
       case 'N':
-      case 'n': {
-        const std::int32_t size = read_number(argument + 2);
-        if (size > 0) settings.max_output_size = size;
+      case 'n':
+        take_max_output_size(settings, read_number(argument + 2));
         break;
-      }
       default:
         print("Disregarding unknown parameter ", std::string(1, letter), "\r\n");
         break;
@@ -43,15 +36,16 @@ void parse_options(int count, const char* const arguments[]) {
   }
 }
 
-std::int16_t next_action(int count, const char* const arguments[], std::string& name_out) {
-  for (int i = next_arg_index; i < count; ++i) {
+std::int16_t next_action(int count, const char* const arguments[], int& cursor,
+                         std::string& name_out) {
+  for (int i = cursor; i < count; ++i) {
     const char* argument = arguments[i];
     if (argument[0] != '-') continue;
     const char letter = argument[1];
     const bool encode = letter == 'E' || letter == 'e';
     if (!encode && letter != 'D' && letter != 'd') continue;
     name_out = argument + 2;
-    next_arg_index = i + 1;
+    cursor = i + 1;
     return encode ? 1 : 2;
   }
   return 0;

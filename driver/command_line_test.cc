@@ -4,16 +4,15 @@
 
 #include <vector>
 
-#include "driver/settings.h"
 #include "tests/support/scripted_console.h"
 
 namespace {
 
 // Runs parse_options over `args` (argument 0 added) from fresh settings.
 Settings parse(std::vector<const char*> args) {
-  settings = Settings{};
+  Settings settings;
   args.insert(args.begin(), "pelkan");
-  parse_options(static_cast<int>(args.size()), args.data());
+  parse_options(static_cast<int>(args.size()), args.data(), settings);
   return settings;
 }
 
@@ -71,16 +70,16 @@ TEST(ParseOptions, ReportsUnknownLettersInOrder) {
 TEST(NextAction, HandsOutActionsInOrderWithTheirNames) {
   const char* args[] = {"pelkan", "-m", "-emyfile1.exe", "x", "-q", "-Dmyfile2", "-E", "-n5"};
   const int count = static_cast<int>(std::size(args));
-  next_arg_index = 1;
+  int cursor = kFirstArgument;
   std::string name = "old";
-  EXPECT_EQ(next_action(count, args, name), 1);
+  EXPECT_EQ(next_action(count, args, cursor, name), 1);
   EXPECT_EQ(name, "myfile1.exe");
-  EXPECT_EQ(next_action(count, args, name), 2);
+  EXPECT_EQ(next_action(count, args, cursor, name), 2);
   EXPECT_EQ(name, "myfile2");
-  EXPECT_EQ(next_action(count, args, name), 1);
+  EXPECT_EQ(next_action(count, args, cursor, name), 1);
   EXPECT_EQ(name, "");
-  EXPECT_EQ(next_arg_index, 7);
-  EXPECT_EQ(next_action(count, args, name), 0);
-  EXPECT_EQ(next_action(count, args, name), 0);
-  EXPECT_EQ(next_arg_index, 7);
+  EXPECT_EQ(cursor, 7);
+  EXPECT_EQ(next_action(count, args, cursor, name), 0);
+  EXPECT_EQ(next_action(count, args, cursor, name), 0);
+  EXPECT_EQ(cursor, 7);
 }

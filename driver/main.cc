@@ -1,28 +1,30 @@
 // PELKAN: carries binary files through text-only mail and news systems.
 #include <string>
 
+#include "common/settings.h"
 #include "decode/decoder.h"
-#include "driver/about.h"
 #include "driver/command_line.h"
-#include "driver/settings.h"
 #include "encode/encoder.h"
 #include "platform/console.h"
+#include "screens/about.h"
 #include "screens/main_menu.h"
 
 int main(int count, char* arguments[]) {
-  parse_options(count, arguments);
-  show_about();
+  Settings settings;
+  parse_options(count, arguments, settings);
+  show_about(settings);
   std::string input_name;
   std::string output_name;
-  while (const std::int16_t action = next_action(count, arguments, input_name)) {
+  int cursor = kFirstArgument;
+  while (const std::int16_t action = next_action(count, arguments, cursor, input_name)) {
     output_name.clear();  // Batch names are always derived or taken from the data.
     if (action == 1) {
-      encode_file(input_name, output_name);
+      encode_file(settings, input_name, output_name);
     } else {
-      decode_file(input_name, output_name);
+      decode_file(settings, input_name, output_name);
     }
   }
-  if (settings.interactive) main_menu();
+  if (settings.interactive) main_menu(settings);
   flush_output();
   return 0;
 }

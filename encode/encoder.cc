@@ -5,12 +5,12 @@
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
 #include "common/file_names.h"
+#include "common/messages.h"
 #include "common/screen.h"
-#include "driver/settings.h"
+#include "platform/binary_file.h"
 
-std::int16_t encode_section(BinaryReader& input, BinaryWriter& output,
-                            const std::string& input_name,
-                            std::int64_t section_number) {
+std::int16_t encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
+                            const std::string& input_name, std::int64_t section_number) {
   if (section_number == 1) {
     output.write(kBeginLinePrefix.data(), kBeginLinePrefix.size());
     output.write(input_name.data(), input_name.size());
@@ -43,7 +43,7 @@ std::int16_t encode_section(BinaryReader& input, BinaryWriter& output,
       std::memcpy(padded, data, got);
       source = padded;
     }
-    char* line = reinterpret_cast<char*>(output.reserve(kMaxEncodedLine));
+    char* line = reinterpret_cast<char*>(output.reserve(kMaxDataLine));
     const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(got));
     output.commit(static_cast<std::size_t>(length));
     if (output.failed()) return -1;
@@ -57,7 +57,8 @@ std::int16_t encode_section(BinaryReader& input, BinaryWriter& output,
   return -1;
 }
 
-std::int16_t encode_file(const std::string& input_name, std::string& output_name) {
+std::int16_t encode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name) {
   std::int64_t section_number = 1;
   print("\r\nOpening input file ", input_name, " for encoding...\r\n");
   BinaryReader input;
@@ -78,24 +79,23 @@ std::int16_t encode_file(const std::string& input_name, std::string& output_name
     print("    Writing uuencoded file ", output_name, "...\r\n");
     const OutputOpen opened = output.open(output_name, rules);
     if (opened != OutputOpen::kOpened) {
-      print("Error opening output file ", output_name, "\r\n");
+      report_output_open_error(output_name);
       if (opened == OutputOpen::kIsAnInput) {
         write_text("    It is the input file, which writing would destroy.\r\n");
       }
-      write_text("Press any key to continue...");
-      wait_key();
+      wait_for_key(settings, KeyWait::kAlways, "Press any key to continue...");
       return -1;
     }
     output.write(kSectionOpening.data(), kSectionOpening.size());
-    const std::int16_t more = encode_section(input, output, input_name, section_number);
+    const std::int16_t more = encode_section(settings, input, output, input_name, section_number);
     output.write(kSectionClosing.data(), kSectionClosing.size());
     ++section_number;
     if (!output.close()) {
-      print("\a\aError writing to output file ", output_name, "\r\n");
+      report_write_error(output_name);
       return 0;
     }
     if (input.read_failed()) {
-      print("\a\aError reading input file ", input_name, "\r\n");
+      report_read_error(input_name);
       return -1;
     }
     if (more != 0) return 0;

@@ -7,7 +7,7 @@
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,25 +18,26 @@ const std::string kEndingOnly = "\r\n" + kCut + "`\r\nend\r\n" + kCut;
 
 class EncodeFile : public ::testing::Test {
  protected:
-  void SetUp() override { start_batch_test(); }
+  void SetUp() override { settings_ = start_batch_test(); }
 
   // Encodes `input` with an empty output name, as the batch driver does.
   std::int16_t encode(const std::string& input) {
     output_name_.clear();
-    return encode_file(input, output_name_);
+    return encode_file(settings_, input, output_name_);
   }
 
   void split(std::int32_t budget) {
-    settings.split_large_files = 1;
-    settings.max_output_size = budget;
+    settings_.split_large_files = 1;
+    settings_.max_output_size = budget;
   }
 
   TempDir dir_;
+  Settings settings_;
   std::string output_name_;
 };
 
 std::string encoded_line(const std::string& bytes, std::size_t count) {
-  char out[kMaxEncodedLine];
+  char out[kMaxDataLine];
   const auto length = encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), out,
                                   static_cast<std::int16_t>(count));
   return std::string(out, static_cast<std::size_t>(length));
@@ -94,7 +95,7 @@ TEST_F(EncodeFile, GivenOutputNameIsUsedUnchangedAndOverwritten) {
   write_file("in.bin", "abc");
   write_file("chosen.txt", std::string(5000, 'z'));
   output_name_ = "chosen.txt";
-  EXPECT_EQ(encode_file("in.bin", output_name_), 0);
+  EXPECT_EQ(encode_file(settings_, "in.bin", output_name_), 0);
   EXPECT_EQ(read_file("chosen.txt"),
             "\r\n" + kCut + "begin 644 in.bin\r\n#86)C\r\n`\r\nend\r\n" + kCut);
 }
@@ -165,7 +166,7 @@ TEST_F(EncodeFile, EveryCellsPerLineSetting) {
   write_file("c.bin", data);
   for (std::int16_t cells = 1; cells <= 19; ++cells) {
     SCOPED_TRACE(cells);
-    settings.cells_per_line = cells;
+    settings_.cells_per_line = cells;
     EXPECT_EQ(encode("c.bin"), 0);
     const std::string text = read_file("c.uue");
     const std::size_t per_line = 3u * static_cast<std::size_t>(cells);
@@ -193,7 +194,7 @@ TEST_F(EncodeFile, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
 TEST_F(EncodeFile, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
   write_file("x.bin", "abc");
   output_name_ = "no/such/dir/x.uue";
-  EXPECT_EQ(encode_file("x.bin", output_name_), -1);
+  EXPECT_EQ(encode_file(settings_, "x.bin", output_name_), -1);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file x.bin for encoding...\r\n"
             "    Writing uuencoded file no/such/dir/x.uue...\r\n"
@@ -217,7 +218,7 @@ TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
     SCOPED_TRACE(c.input);
     const std::string data = pattern(500);
     write_file(c.input, data);
-    settings.split_large_files = c.split;
+    settings_.split_large_files = c.split;
     EXPECT_EQ(encode(c.input), -1);
     EXPECT_EQ(read_file(c.input), data);
     const std::string said = take_console_output();
@@ -232,8 +233,8 @@ TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
   write_file("real.bin", "abc");
   ASSERT_EQ(::symlink("real.bin", "link.uue"), 0);
   output_name_ = "link.uue";
-  settings.split_large_files = 0;
-  EXPECT_EQ(encode_file("real.bin", output_name_), -1);
+  settings_.split_large_files = 0;
+  EXPECT_EQ(encode_file(settings_, "real.bin", output_name_), -1);
   EXPECT_EQ(read_file("real.bin"), "abc");
 }
 
@@ -259,7 +260,7 @@ TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
 TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
   // Reading this process's memory from address 0 fails with an I/O error.
   output_name_ = "mem.uue";
-  EXPECT_EQ(encode_file("/proc/self/mem", output_name_), -1);
+  EXPECT_EQ(encode_file(settings_, "/proc/self/mem", output_name_), -1);
   EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 /proc/self/mem\r\n" + kCut);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file /proc/self/mem for encoding...\r\n"
@@ -276,7 +277,7 @@ TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin\0zz for encoding...\r\n"
                                    "Error opening input file a.bin\0zz\r\n"s);
   output_name_ = "o\0.x"s;
-  EXPECT_EQ(encode_file("a.bin", output_name_), -1);
+  EXPECT_EQ(encode_file(settings_, "a.bin", output_name_), -1);
   EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin for encoding...\r\n"
                                    "    Writing uuencoded file o\0.x...\r\n"
                                    "Error opening output file o\0.x\r\n"

@@ -10,7 +10,6 @@
 #include "common/file_names.h"
 #include "common/numbers.h"
 #include "driver/command_line.h"
-#include "driver/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/scripted_console.h"
 
@@ -26,23 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& word : words) arguments.push_back(word.c_str());
   const int count = static_cast<int>(arguments.size());
 
-  settings = Settings{};
-  parse_options(count, arguments.data());
+  Settings settings;
+  parse_options(count, arguments.data(), settings);
   take_console_output();
-  if (settings.cells_per_line < 1 || settings.cells_per_line > 19) std::abort();
+  if (settings.cells_per_line < 1 || settings.cells_per_line > kMaxCellsPerLine) std::abort();
   if (settings.max_output_size <= 0) std::abort();
 
-  next_arg_index = 1;
+  int cursor = kFirstArgument;
   int actions = 0;
   std::string name;
   int previous = 0;
-  while (const std::int16_t action = next_action(count, arguments.data(), name)) {
-    const std::string& word = words[static_cast<std::size_t>(next_arg_index - 1)];
-    if (next_arg_index <= previous || word.size() < 2 || word[0] != '-' ||
+  while (const std::int16_t action = next_action(count, arguments.data(), cursor, name)) {
+    const std::string& word = words[static_cast<std::size_t>(cursor - 1)];
+    if (cursor <= previous || word.size() < 2 || word[0] != '-' ||
         word.compare(2, std::string::npos, name) != 0 || (action != 1 && action != 2)) {
       std::abort();
     }
-    previous = next_arg_index;
+    previous = cursor;
     ++actions;
   }
   if ((actions > 0) == (settings.interactive != 0)) std::abort();

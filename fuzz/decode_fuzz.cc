@@ -6,7 +6,7 @@
 #include <string>
 
 #include "decode/decoder.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = input.byte();
   const std::string text = input.rest();
 
-  start_batch_test();
+  Settings settings = start_batch_test();
   settings.interactive = static_cast<std::int16_t>(mode & 4);
   settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
   std::string input_name = "x.uue";
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file(input_name, text);
   }
   std::string output_name = (mode & 2) ? "named.out" : "";
-  decode_file(input_name, output_name);
+  decode_file(settings, input_name, output_name);
   empty_fuzz_directory();
   return 0;
 }

@@ -27,13 +27,12 @@ class BinaryReader {
   // Opens `name` for reading; false when it cannot be opened or is a
   // directory.
   bool open(const std::string& name);
-  void close() { file_.close(); }
   FileIdentity identity() const { return file_.identity(); }
 
   // Points `data` at the next min(count, bytes left) bytes and consumes them;
   // fewer than `count` only at the end of the file or on a read error, 0 when
   // nothing is left. The `history` bytes before `data` that were returned
-  // earlier stay readable there. REQUIRES: count + history <= 4096.
+  // earlier stay readable there. REQUIRES: count + history <= kMaxRequest.
   std::size_t next(std::size_t count, std::size_t history, const unsigned char*& data);
 
   // True once a read failed for another reason than the end of the file.
@@ -66,7 +65,7 @@ class BinaryWriter {
   OutputOpen open(const std::string& name, const OutputRules& rules);
 
   // Room for `size` bytes at the end of the buffer (flushing first when
-  // needed). REQUIRES: size <= 4096. commit() then takes `used` of them.
+  // needed). REQUIRES: size <= kMaxRequest. commit() then takes `used` of them.
   unsigned char* reserve(std::size_t size) {
     if (kFileBufferSize - end_ < size) hand_over();
     return buffer_.get() + end_;

@@ -10,6 +10,11 @@
 // little, small enough that the pages stay warm in the cache.
 inline constexpr std::size_t kFileBufferSize = 512u << 10;
 
+// The most that one call may ask of a file buffer at once (a line, and the
+// line before it): far below kFileBufferSize, so a refill always makes room.
+inline constexpr std::size_t kMaxRequest = 4096;
+static_assert(2 * kMaxRequest <= kFileBufferSize);
+
 // A file opened for reading, read in large chunks: what the binary reader
 // and the text-mode reader share.
 class InputFile {

@@ -2,8 +2,8 @@
 
 #include "common/screen.h"
 #include "decode/decoder.h"
-#include "driver/about.h"
 #include "encode/encoder.h"
+#include "screens/about.h"
 #include "screens/help_pages.h"
 #include "screens/options_menu.h"
 
@@ -45,7 +45,7 @@ std::int16_t ask_file_names(std::string& input_name, std::string& output_name) {
   return 0;
 }
 
-void main_menu() {
+void main_menu(Settings& settings) {
   std::string input_name;
   std::string output_name;
   for (;;) {
@@ -55,19 +55,19 @@ void main_menu() {
         print_blank_lines(24);
         return;
       case '1':
-        if (ask_file_names(input_name, output_name) == 0) encode_file(input_name, output_name);
+        if (ask_file_names(input_name, output_name) == 0) encode_file(settings, input_name, output_name);
         break;
       case '2':
-        if (ask_file_names(input_name, output_name) == 0) decode_file(input_name, output_name);
+        if (ask_file_names(input_name, output_name) == 0) decode_file(settings, input_name, output_name);
         break;
       case '3':
-        options_menu();
+        options_menu(settings);
         break;
       case '4':
         show_help();
         break;
       case '5':
-        show_about();
+        show_about(settings);
         break;
     }
   }

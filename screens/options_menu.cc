@@ -4,12 +4,12 @@
 
 #include "common/numbers.h"
 #include "common/screen.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 
 namespace {
 
 // Each choice line names what choosing it will do.
-void draw_options_menu() {
+void draw_options_menu(const Settings& settings) {
   print_blank_lines(25);
   write_text("               Options Menu\r\n\n\n");
   write_text(settings.split_large_files ? "               1) Don't split large files\r\n"
@@ -36,30 +36,26 @@ char read_choice() {
 
 }  // namespace
 
-void options_menu() {
+void options_menu(Settings& settings) {
   for (;;) {
-    draw_options_menu();
+    draw_options_menu(settings);
     switch (read_choice()) {
       case '0':
         return;
       case '1':
         settings.split_large_files = !settings.split_large_files;
         break;
-      case '2': {
+      case '2':
         write_text("\r\nEnter maximum file size -=>");
-        const std::int32_t size = read_number(read_line());
-        if (size > 0) settings.max_output_size = size;
+        take_max_output_size(settings, read_number(read_line()));
         break;
-      }
       case '3':
         settings.merge_multiple_files = !settings.merge_multiple_files;
         break;
-      case '4': {
+      case '4':
         write_text("\r\nEnter cells per line -=>");
-        const std::int16_t cells = low_16_bits(read_number(read_line()));
-        if (cells >= 1 && cells <= 19) settings.cells_per_line = cells;
+        take_cells_per_line(settings, low_16_bits(read_number(read_line())));
         break;
-      }
     }
   }
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "screens/help_pages.h"
 #include "screens/main_menu.h"
 #include "screens/options_menu.h"
@@ -43,7 +43,7 @@ std::string options_screen(bool split, std::int32_t size, bool merge, int cells)
 class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings = Settings{};
+    settings_ = Settings{};
     take_console_output();
     take_key_waits();
   }
@@ -51,11 +51,12 @@ class Screens : public ::testing::Test {
   // Runs the main menu on `input` and returns what it wrote.
   std::string run_menu(const std::string& input) {
     script_console_input(input);
-    main_menu();
+    main_menu(settings_);
     return take_console_output();
   }
 
   TempDir dir_;
+  Settings settings_;
 };
 
 }  // namespace
@@ -122,23 +123,23 @@ TEST_F(Screens, EncodeAndDecodeWithTypedNames) {
 }
 
 TEST_F(Screens, OptionsMenuTogglesEachSwitchIndependently) {
-  settings.split_large_files = settings.merge_multiple_files = 1;  // as after -m
+  settings_.split_large_files = settings_.merge_multiple_files = 1;  // as after -m
   script_console_input("1x9" "3" "1" "0");
-  options_menu();
+  options_menu(settings_);
   EXPECT_EQ(take_console_output(), options_screen(true, 16383, true, 15) +
                                        options_screen(false, 16383, true, 15) +  // x, 9: silent
                                        options_screen(false, 16383, false, 15) +
                                        options_screen(true, 16383, false, 15));
-  EXPECT_EQ(settings.split_large_files, 1);
-  EXPECT_EQ(settings.merge_multiple_files, 0);
+  EXPECT_EQ(settings_.split_large_files, 1);
+  EXPECT_EQ(settings_.merge_multiple_files, 0);
 }
 
 TEST_F(Screens, OptionsMenuNumbers) {
   script_console_input("2100000\n" "2-5\n" "2abc\n" "419\n" "420\n" "40\n" "4\n" "0");
-  options_menu();
+  options_menu(settings_);
   const std::string said = take_console_output();
-  EXPECT_EQ(settings.max_output_size, 100000);
-  EXPECT_EQ(settings.cells_per_line, 19);
+  EXPECT_EQ(settings_.max_output_size, 100000);
+  EXPECT_EQ(settings_.cells_per_line, 19);
   EXPECT_NE(said.find("\r\nEnter maximum file size -=>" + options_screen(false, 100000, false, 15)),
             std::string::npos);
   EXPECT_NE(said.find("\r\nEnter cells per line -=>" + options_screen(false, 100000, false, 19)),

@@ -1,6 +1,5 @@
 #include "tests/support/scripted_console.h"
 
-#include "driver/settings.h"
 #include "platform/console.h"
 
 namespace {
@@ -29,12 +28,13 @@ int take_key_waits() {
   return taken;
 }
 
-void start_batch_test() {
+Settings start_batch_test() {
   script_console_input("");
   output.clear();
   key_waits = 0;
-  settings = Settings{};
-  settings.interactive = 0;
+  Settings batch;
+  batch.interactive = 0;
+  return batch;
 }
 
 std::int16_t wait_key() {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/settings.h"
+
 // The console of the unit tests: keys and typed lines come from a script,
 // and what the program writes is collected untranslated (a "\r\n" stays
 // CR LF here; the real console sends CR CR LF).
@@ -17,8 +19,8 @@ std::string take_console_output();
 // How many times wait_key was called since the last call, and resets it.
 int take_key_waits();
 
-// Starts a test afresh: no input left, no output, no key waits counted, and
-// the settings at their defaults for a batch run (`interactive` off).
-void start_batch_test();
+// Starts a test afresh: no input left, no output, no key waits counted.
+// Returns the settings of a batch run: the defaults with `interactive` off.
+Settings start_batch_test();
 
 #endif  // TESTS_SUPPORT_SCRIPTED_CONSOLE_H_

@@ -12,8 +12,6 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
-
  private:
   std::string path_;
   std::string previous_;

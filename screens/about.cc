@@ -1,9 +1,9 @@
-#include "driver/about.h"
+#include "screens/about.h"
 
 #include "common/screen.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 
-void show_about() {
+void show_about(const Settings& settings) {
   print_blank_lines(25);
   write_text(
       "           PELKAN: carries binary files through text-only mail and news\r\n\n");

@@ -1,0 +1,25 @@
+#include "common/messages.h"
+
+#include "common/screen.h"
+
+void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
+                  std::string_view otherwise) {
+  if (when == KeyWait::kAlways || settings.interactive) {
+    write_text(prompt);
+    wait_key();
+  } else {
+    write_text(otherwise);
+  }
+}
+
+void report_output_open_error(const std::string& name) {
+  print("Error opening output file ", name, "\r\n");
+}
+
+void report_read_error(const std::string& name) {
+  print("\a\aError reading input file ", name, "\r\n");
+}
+
+void report_write_error(const std::string& name) {
+  print("\a\aError writing to output file ", name, "\r\n");
+}

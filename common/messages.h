@@ -1,0 +1,41 @@
+#ifndef COMMON_MESSAGES_H_
+#define COMMON_MESSAGES_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/settings.h"
+
+// The failure messages that the encoder and the decoder share, and the one
+// rule for when a message waits for a key.
+
+// When a message waits for a key before the program goes on. Each failure
+// keeps the wait it has always had, since batch files written for the
+// program rely on which ones stop them.
+enum class KeyWait {
+  // Always, in a batch run too: part of the work is left behind, so the
+  // message must not scroll away unseen. An encoding that cannot open a
+  // section file leaves the sections before it; a file that holds no data
+  // leaves an output with what came before, and the user has to trim the
+  // mail around the data by hand.
+  kAlways,
+  // Only in the menu-driven mode; a batch run goes straight on to its next
+  // action. A decoding that cannot open its output has written nothing yet,
+  // and a merge that finds no next section has met the ordinary end of a
+  // series whose last section carries no end line.
+  kWhenInteractive,
+};
+
+// Writes `prompt` and waits for a key when `when` calls for it with these
+// settings; otherwise writes `otherwise`.
+void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
+                  std::string_view otherwise = "");
+
+// "Error opening output file NAME"; the caller adds why and the key wait.
+void report_output_open_error(const std::string& name);
+// "Error reading input file NAME", with two bells.
+void report_read_error(const std::string& name);
+// "Error writing to output file NAME", with two bells.
+void report_write_error(const std::string& name);
+
+#endif  // COMMON_MESSAGES_H_
