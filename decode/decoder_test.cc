@@ -1,8 +1,6 @@
 #include "decode/decoder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "codec/cell_codec.h"
 #include "common/settings.h"
+#include "platform/test_fixtures.h"
 #include "platform/text_file.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -217,7 +216,7 @@ TEST_F(Decode, LaterSectionWithoutDataIsReported) {
 }
 
 TEST_F(Decode, UnopenableInputs) {
-  ::mkdir("dir", 0755);
+  std::filesystem::create_directory("dir");
   for (const std::string name : {"missing.uue", "dir"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decode(name), -1);
@@ -253,11 +252,13 @@ TEST_F(Decode, UnsafeBeginLineNamesAreRefused) {
                                      "Refusing output file name " + name +
                                          " from the begin line!\r\n");
   }
-  // A link, FIFO or device at the name is not written through.
+}
+
+TEST_F(Decode, NoLinkFifoOrDeviceAtABeginLineNameIsWrittenThrough) {
   write_file("target", "keep");
-  ASSERT_EQ(::symlink("target", "link"), 0);
-  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-  ASSERT_EQ(::symlink("/dev/null", "dev"), 0);
+  if (!make_link("target", "link") || !make_fifo("fifo") || !make_link("/dev/null", "dev")) {
+    GTEST_SKIP() << "no symbolic links or FIFOs for tests here";
+  }
   for (const std::string name : {"link", "fifo", "dev"}) {
     SCOPED_TRACE(name);
     write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
@@ -313,18 +314,21 @@ TEST_F(Decode, WriteAndReadFailuresAreReported) {
   std::string text = "begin 644 x\n";
   for (int i = 0; i < 400000; ++i) text += "#86)C\n";
   write_file("in.txt", text + "end\n");
-  ASSERT_EQ(::symlink("/dev/full", "full"), 0);
-  output_name_ = "full";  // a name the user typed may lead anywhere
+  std::string full, unreadable;
+  if (!full_disk_file(full) || !unreadable_file(unreadable)) {
+    GTEST_SKIP() << "no file that fails every write, or none that cannot be read, here";
+  }
+  output_name_ = full;  // a name the user typed may lead anywhere
   EXPECT_EQ(decode_file(settings_, "in.txt", output_name_), -1);
   EXPECT_EQ(take_console_output(),
             "Opening input file in.txt for decoding...\r\n"
-            "    uudecoded output file will be named full\r\n"
-            "\a\aError writing to output file full\r\n");
+            "    uudecoded output file will be named " + full + "\r\n"
+            "\a\aError writing to output file " + full + "\r\n");
 
-  EXPECT_EQ(decode("/proc/self/mem"), -1);
+  EXPECT_EQ(decode(unreadable), -1);
   EXPECT_EQ(take_console_output(),
-            "Opening input file /proc/self/mem for decoding...\r\n"
-            "\a\aError reading input file /proc/self/mem\r\n");
+            "Opening input file " + unreadable + " for decoding...\r\n"
+            "\a\aError reading input file " + unreadable + "\r\n");
 }
 
 TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {

@@ -6,17 +6,19 @@
 #include "driver/command_line.h"
 #include "encode/encoder.h"
 #include "platform/console.h"
+#include "platform/program_arguments.h"
 #include "screens/about.h"
 #include "screens/main_menu.h"
 
 int main(int count, char* arguments[]) {
+  const ProgramArguments words(count, arguments);
   Settings settings;
-  parse_options(count, arguments, settings);
+  parse_options(words.count(), words.values(), settings);
   show_about(settings);
   std::string input_name;
   std::string output_name;
   int cursor = kFirstArgument;
-  while (const std::int16_t action = next_action(count, arguments, cursor, input_name)) {
+  while (const std::int16_t action = next_action(words.count(), words.values(), cursor, input_name)) {
     output_name.clear();  // Batch names are always derived or taken from the data.
     if (action == 1) {
       encode_file(settings, input_name, output_name);

@@ -1,13 +1,13 @@
 #include "encode/encoder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
 #include "common/settings.h"
+#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -178,7 +178,7 @@ TEST_F(EncodeFile, EveryCellsPerLineSetting) {
 }
 
 TEST_F(EncodeFile, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
-  ::mkdir("sub", 0755);
+  std::filesystem::create_directory("sub");
   for (const std::string name : {"missing.bin", "sub", ""}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(encode(name), -1);
@@ -203,7 +203,7 @@ TEST_F(EncodeFile, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
 
   // Section 2 cannot be created: section 1 stays as written.
   write_file("y.bin", pattern(200));
-  ::mkdir("y.2", 0755);
+  std::filesystem::create_directory("y.2");
   split(10);
   EXPECT_EQ(encode("y.bin"), -1);
   EXPECT_TRUE(file_exists("y.1"));
@@ -229,19 +229,23 @@ TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
         << said;
     EXPECT_EQ(take_key_waits(), 1);
   }
-  // Reached through a link, it is still the input.
+}
+
+TEST_F(EncodeFile, NeverOverwritesItsOwnInputThroughALink) {
   write_file("real.bin", "abc");
-  ASSERT_EQ(::symlink("real.bin", "link.uue"), 0);
+  if (!make_link("real.bin", "link.uue")) GTEST_SKIP() << "no symbolic links for tests here";
   output_name_ = "link.uue";
-  settings_.split_large_files = 0;
   EXPECT_EQ(encode_file(settings_, "real.bin", output_name_), -1);
   EXPECT_EQ(read_file("real.bin"), "abc");
 }
 
 TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
   // Several buffers long, so the failure is met by the background writer.
+  std::string full;
+  if (!full_disk_file(full) || !make_link(full, "w.uue")) {
+    GTEST_SKIP() << "no file that fails every write, or no link to it, here";
+  }
   write_file("w.bin", pattern(3000000));
-  ASSERT_EQ(::symlink("/dev/full", "w.uue"), 0);
   EXPECT_EQ(encode("w.bin"), 0);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file w.bin for encoding...\r\n"
@@ -249,7 +253,7 @@ TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
             "\a\aError writing to output file w.uue\r\n");
 
   // Splitting: no section follows the one that failed.
-  ASSERT_EQ(::symlink("/dev/full", "w.1"), 0);
+  ASSERT_TRUE(make_link(full, "w.1"));
   split(16383);
   EXPECT_EQ(encode("w.bin"), 0);
   EXPECT_FALSE(file_exists("w.2"));
@@ -258,14 +262,15 @@ TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
 }
 
 TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
-  // Reading this process's memory from address 0 fails with an I/O error.
+  std::string unreadable;
+  if (!unreadable_file(unreadable)) GTEST_SKIP() << "no file that opens but cannot be read here";
   output_name_ = "mem.uue";
-  EXPECT_EQ(encode_file(settings_, "/proc/self/mem", output_name_), -1);
-  EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 /proc/self/mem\r\n" + kCut);
+  EXPECT_EQ(encode_file(settings_, unreadable, output_name_), -1);
+  EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 " + unreadable + "\r\n" + kCut);
   EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file /proc/self/mem for encoding...\r\n"
+            "\r\nOpening input file " + unreadable + " for encoding...\r\n"
             "    Writing uuencoded file mem.uue...\r\n"
-            "\a\aError reading input file /proc/self/mem\r\n");
+            "\a\aError reading input file " + unreadable + "\r\n");
 }
 
 TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {

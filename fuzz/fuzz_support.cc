@@ -1,21 +1,13 @@
 #include "fuzz/fuzz_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
 
 void enter_fuzz_directory() {
   static const bool entered = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pelkan-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-      std::perror("fuzz directory");
-      std::abort();
-    }
+    std::filesystem::current_path(make_temp_directory("pelkan-fuzz-"));
     return true;
   }();
   (void)entered;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "platform/test_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,11 +85,10 @@ TEST(BinaryWriter, RefusedOutputKeepsItsBytes) {
 
 TEST(BinaryWriter, AWriteFailureIsStickyUntilTheNextFile) {
   TempDir dir;
-  std::error_code no_link;
-  std::filesystem::create_symlink("/dev/full", "full", no_link);
-  if (no_link || !std::filesystem::exists("full")) GTEST_SKIP() << "no /dev/full here";
+  std::string full;
+  if (!full_disk_file(full)) GTEST_SKIP() << "no file that fails every write here";
   BinaryWriter writer;
-  ASSERT_EQ(writer.open("full", OutputRules{}), OutputOpen::kOpened);
+  ASSERT_EQ(writer.open(full, OutputRules{}), OutputOpen::kOpened);
   const std::string bytes = pattern(3 * kFileBufferSize);
   // Written a line at a time, as the encoder does: the failure shows within
   // a buffer or two of the write that failed, and stays.

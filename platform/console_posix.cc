@@ -12,14 +12,13 @@
 #include <csignal>
 #include <iterator>
 
+#include "platform/console_buffer.h"
 #include "platform/terminal_keys.h"
 
 namespace {
 
 struct Console {
-  std::string output;
-  std::string input;
-  std::size_t input_pos = 0;
+  ConsoleBuffer buffer;
   bool input_ended = false;
   bool output_is_terminal = isatty(STDOUT_FILENO) != 0;
   bool input_is_terminal = isatty(STDIN_FILENO) != 0;
@@ -28,6 +27,7 @@ struct Console {
 
   // Writes the first `size` bytes of the output and keeps the rest.
   void flush(std::size_t size) {
+    const std::string& output = buffer.output();
     std::size_t done = 0;
     while (done < size) {
       const ssize_t n = ::write(STDOUT_FILENO, output.data() + done, size - done);
@@ -35,17 +35,13 @@ struct Console {
       if (n <= 0) break;  // Nowhere left to report it; drop the text.
       done += static_cast<std::size_t>(n);
     }
-    output.erase(0, size);
+    buffer.drop_output(size);
   }
-  void flush() { flush(output.size()); }
+  void flush() { flush(buffer.output().size()); }
 
-  // Reads what standard input has ready into `input`; false at its end.
+  // Reads what standard input has ready; false at its end.
   bool fill() {
     if (input_ended) return false;
-    if (input_pos == input.size()) {
-      input.clear();
-      input_pos = 0;
-    }
     char chunk[4096];
     for (;;) {
       const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
@@ -54,7 +50,7 @@ struct Console {
         input_ended = true;
         return false;
       }
-      input.append(chunk, static_cast<std::size_t>(n));
+      buffer.add_input(chunk, static_cast<std::size_t>(n));
       return true;
     }
   }
@@ -133,20 +129,16 @@ std::int16_t terminal_key(Console& c) {
   // Ctrl-C included, is already read as a key.
   RawTerminal raw;
   c.flush();
-  if (c.input_pos == c.input.size() && !c.fill()) return kEndOfInput;
-  const auto first = static_cast<unsigned char>(c.input[c.input_pos]);
-  if (first != kEscape) {
-    ++c.input_pos;
-    return first;
-  }
+  if (!c.buffer.has_input() && !c.fill()) return kEndOfInput;
+  if (c.buffer.unread().front() != kEscape) return c.buffer.take_byte();
   std::size_t length;
-  while ((length = escape_sequence_length(std::string_view(c.input).substr(c.input_pos))) == 0) {
+  while ((length = escape_sequence_length(c.buffer.unread())) == 0) {
     if (!fill_soon(c)) {
-      length = c.input.size() - c.input_pos;  // all that came of it
+      length = c.buffer.unread().size();  // all that came of it
       break;
     }
   }
-  c.input_pos += length;
+  c.buffer.skip(length);
   return length == 1 ? kEscape : kFunctionKey;
 }
 
@@ -156,39 +148,18 @@ std::int16_t wait_key() {
   Console& c = console();
   if (c.input_is_terminal) return terminal_key(c);
   c.flush();
-  if (c.input_pos == c.input.size() && !c.fill()) return kEndOfInput;
-  return static_cast<unsigned char>(c.input[c.input_pos++]);
+  return c.buffer.next_key([&c] { return c.fill(); });
 }
 
 std::string read_line() {
   Console& c = console();
   c.flush();
-  for (;;) {
-    const std::size_t end = c.input.find('\n', c.input_pos);
-    if (end != std::string::npos || !c.fill()) {
-      const std::size_t stop = end == std::string::npos ? c.input.size() : end;
-      std::string line = c.input.substr(c.input_pos, stop - c.input_pos);
-      c.input_pos = end == std::string::npos ? stop : end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-  }
+  return c.buffer.next_line([&c] { return c.fill(); });
 }
 
 void write_text(std::string_view text) {
   Console& c = console();
-  for (const char ch : text) {
-    if (ch == '\n') c.output.push_back('\r');
-    c.output.push_back(ch);
-  }
-  if (c.output_is_terminal) {
-    // Whole lines show at once; a prompt after the last line break waits
-    // for the key wait or line read, which shows it once input is ready.
-    const std::size_t lines = c.output.rfind('\n');
-    if (lines != std::string::npos) c.flush(lines + 1);
-  } else if (c.output.size() >= (64u << 10)) {
-    c.flush();
-  }
+  c.flush(c.buffer.add_output(text, c.output_is_terminal));
 }
 
 void flush_output() { console().flush(); }

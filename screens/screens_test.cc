@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/settings.h"
@@ -116,7 +116,7 @@ TEST_F(Screens, EncodeAndDecodeWithTypedNames) {
   EXPECT_EQ(read_file("in.uue"), read_file("mine.txt"));
 
   // Decoding: the begin line's name, or the typed name with its directory.
-  ::mkdir("out", 0755);
+  std::filesystem::create_directory("out");
   run_menu("2in.uue\n\n2mine.txt\nout/copy.bin\n0");
   EXPECT_EQ(read_file("in.bin"), "abc");
   EXPECT_EQ(read_file("out/copy.bin"), "abc");

@@ -1,6 +1,7 @@
 """Runs the built pelkan binary in a fresh temporary directory.
 
-The binary comes from the PELKAN environment variable (set by CTest).
+The binary comes from the PELKAN environment variable (set by CTest); a
+Windows build runs under the program named by PELKAN_RUNNER (Wine).
 """
 import binascii
 import os
@@ -10,6 +11,17 @@ import tempfile
 import unittest
 
 PELKAN = os.environ.get("PELKAN", os.path.join(os.path.dirname(__file__), "../../build/pelkan"))
+RUNNER = os.environ.get("PELKAN_RUNNER", "")
+ON_WINDOWS = PELKAN.lower().endswith(".exe")
+
+
+def posix_only(why):
+    """Skips a test that relies on what Windows does not have, saying what."""
+    return unittest.skipIf(ON_WINDOWS, "Windows has no %s" % why)
+
+
+def command(program, runner, args):
+    return ([runner] if runner else []) + [program, *args]
 
 CUT = b"----------------------CUT HERE----------------\r\n"
 ENDING_ONLY = b"\r\n" + CUT + b"`\r\nend\r\n" + CUT
@@ -100,7 +112,9 @@ class PelkanCase(unittest.TestCase):
     def run_pelkan(self, *args, stdin=b"", timeout=60, cwd=""):
         """Runs pelkan with `args` in the test's directory (or `cwd` inside
         it); returns its standard output bytes."""
-        done = subprocess.run([PELKAN, *args], cwd=os.path.join(self.dir, cwd), input=stdin,
-                              stdout=subprocess.PIPE, timeout=timeout)
-        self.assertEqual(done.returncode, 0)
+        done = subprocess.run(command(PELKAN, RUNNER, args), cwd=os.path.join(self.dir, cwd),
+                              input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
         return done.stdout

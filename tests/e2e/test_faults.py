@@ -6,7 +6,7 @@ import os
 import random
 import unittest
 
-from pelkan_run import CUT, PelkanCase, screen
+from pelkan_run import CUT, ON_WINDOWS, PelkanCase, posix_only, screen
 from test_menus import EXIT, MAIN_MENU, PROMPTS
 
 
@@ -16,6 +16,7 @@ def a_cell_value(char):
 
 class FullDiskAndMissingDirectories(PelkanCase):
 
+    @posix_only("/dev/full")
     def test_decoder_output_on_a_full_disk(self):
         self.write("in.uue", b"begin 644 x\n" + b"M" + b"86)C" * 15 + b"\n`\nend\n")
         os.symlink("/dev/full", self.path("full"))
@@ -40,6 +41,41 @@ class FullDiskAndMissingDirectories(PelkanCase):
             "Error opening output file no/dir/x\r\n"
             "Press any key to continue...\r\n") + MAIN_MENU + EXIT, out)
         self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
+
+
+class WindowsDevices(PelkanCase):
+    """Names that Windows takes for a device, in a begin line: refused there,
+    ordinary files elsewhere."""
+
+    NAMES = ["nul.txt", "Con", "aux.c.", "PRN", "COM1", "lpt9.log", "com¹", "LPT³.x", "conout$"]
+
+    def test_a_begin_line_never_names_a_device(self):
+        for name in self.NAMES:
+            with self.subTest(name=name):
+                self.write("in.uue", b"begin 644 " + name.encode() + b"\n#86)C\nend\n")
+                out = self.run_pelkan("-din.uue")
+                if ON_WINDOWS:
+                    self.assertTrue(out.endswith(screen((
+                        "    uudecoded output file will be named %s\r\n"
+                        "Refusing to write through %s, which is not a regular file!\r\n"
+                        % (name, name)).encode())), out[-200:])
+                    self.assertEqual(os.listdir(self.dir), ["in.uue"])
+                else:
+                    self.assertEqual(self.read(name), b"abc")
+                    os.remove(self.path(name))
+
+    def test_a_read_only_output_is_reported(self):
+        self.write("in.bin", b"abc")
+        self.write("in.uue", b"old")
+        os.chmod(self.path("in.uue"), 0o444)
+        if os.geteuid() == 0:
+            self.skipTest("root writes read-only files here (so does Wine run by root)")
+        out = self.run_pelkan("-ein.bin")
+        self.assertTrue(out.endswith(screen(
+            "    Writing uuencoded file in.uue...\r\n"
+            "Error opening output file in.uue\r\n"
+            "Press any key to continue...")), out[-200:])
+        self.assertEqual(self.read("in.uue"), b"old")
 
 
 class Merges(PelkanCase):
@@ -88,7 +124,27 @@ class HostileNames(PelkanCase):
         out = self.run_pelkan("-e" + long_name)
         self.assertTrue(out.endswith(screen("Error opening input file %s\r\n" % long_name)))
 
-    def test_spaces_and_non_ascii_bytes(self):
+    def test_spaces_and_characters_beyond_ascii(self):
+        name = "my file é€ß.bin"
+        self.write(name, b"abc")
+        out = self.run_pelkan("-e" + name)
+        self.assertIn(screen("    Writing uuencoded file my file é€ß.uue...\r\n".encode()), out)
+        encoded = self.read("my file é€ß.uue")
+        self.assertIn(b"begin 644 " + name.encode() + b"\r\n", encoded)
+        # The begin line's name is read as one word, so this decodes to "my".
+        self.write("enc.uue", encoded)
+        out = self.run_pelkan("-denc.uue")
+        self.assertIn(screen("    uudecoded output file will be named my\r\n"), out)
+        self.assertEqual(self.read("my"), b"abc")
+        # Typed at the menu, and from a begin line, such a name is the file.
+        out = self.run_pelkan(stdin=b" 1" + name.encode() + "\ncopy é.uue\n0".encode())
+        self.assertIn(screen("    Writing uuencoded file copy é.uue...\r\n".encode()), out)
+        self.write("é€.uue", "begin 644 ü€.bin\n#86)C\nend\n".encode())
+        self.run_pelkan("-dé€.uue")
+        self.assertEqual(self.read("ü€.bin"), b"abc")
+
+    @posix_only("names that are not UTF-8")
+    def test_names_that_are_no_utf8(self):
         name = b"my file \xe9\xff.bin"
         with open(os.path.join(self.dir.encode(), name), "wb") as f:
             f.write(b"abc")
@@ -96,11 +152,6 @@ class HostileNames(PelkanCase):
         encoded = os.path.join(self.dir.encode(), b"my file \xe9\xff.uue")
         with open(encoded, "rb") as f:
             self.assertIn(b"begin 644 " + name + b"\r\n", f.read())
-        # The begin line's name is read as one word, so this decodes to "my".
-        os.rename(encoded, self.path("enc.uue"))
-        out = self.run_pelkan("-denc.uue")
-        self.assertIn(screen("    uudecoded output file will be named my\r\n"), out)
-        self.assertEqual(self.read("my"), b"abc")
 
     def test_a_begin_line_of_10000_characters(self):
         # Lines are judged in pieces of 254 characters: the name is what the

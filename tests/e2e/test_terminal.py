@@ -1,5 +1,7 @@
 """The menu-driven mode in a real pseudo-terminal: single keys without Enter
-or echo, Ctrl-C as a key, typed names echoed, the terminal left as found."""
+or echo, Ctrl-C as a key, typed names echoed, the terminal left as found.
+The Windows build runs there too, under Wine, whose console reads the
+terminal's keys."""
 import os
 import pty
 import select
@@ -7,13 +9,22 @@ import termios
 import time
 import unittest
 
-from pelkan_run import PELKAN, PelkanCase
+from pelkan_run import ON_WINDOWS, PELKAN, RUNNER, PelkanCase, command, posix_only
 
 # What a terminal sends for Delete, F5, the four arrows and PgUp.
 KEYS = [b"\x1b[3~", b"\x1b[15~", b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[5~"]
 
 
-class Terminal(PelkanCase):
+class TerminalCase(PelkanCase):
+    """Runs the program on a pseudo-terminal of its own."""
+
+    # What a console draws besides the program's text, dropped from all seen.
+    NOISE = []
+
+    def take(self, chunk):
+        self.seen += chunk
+        for noise in self.NOISE:
+            self.seen = self.seen.replace(noise, b"")
 
     def setUp(self):
         super().setUp()
@@ -23,7 +34,8 @@ class Terminal(PelkanCase):
             os.close(gate_write)
             os.read(gate_read, 1)
             os.chdir(self.dir)
-            os.execv(PELKAN, [PELKAN])
+            program = command(PELKAN, RUNNER, [])
+            os.execvp(program[0], program)
         os.close(gate_read)
         # The terminal as the program finds it, read before it can start.
         self.before = termios.tcgetattr(self.fd)
@@ -56,7 +68,7 @@ class Terminal(PelkanCase):
                 except OSError:
                     chunk = b""
                 self.assertTrue(chunk, "terminal closed before %r" % text)
-                self.seen += chunk
+                self.take(chunk)
         at = self.seen.index(text) + len(text)
         before, self.seen = self.seen[:at], self.seen[at:]
         return before
@@ -72,9 +84,24 @@ class Terminal(PelkanCase):
                 chunk = b""
             if not chunk:
                 break
-            self.seen += chunk
+            self.take(chunk)
         rest, self.seen = self.seen, b""
         return rest
+
+    def quiet_for(self, seconds=0.3):
+        """Asserts that the terminal shows nothing more for a while."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.assertEqual(self.seen, b"")
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.fd], [], [], max(left, 0))
+            if not ready:
+                return
+            self.take(os.read(self.fd, 4096))
+
+
+@posix_only("pseudo-terminal")
+class Terminal(TerminalCase):
 
     def test_keys_names_and_the_terminal_settings(self):
         self.write("note.txt", b"hello")
@@ -106,12 +133,6 @@ class Terminal(PelkanCase):
         self.assertTrue(os.WIFEXITED(status))
         self.assertEqual(os.WEXITSTATUS(status), 0)
         self.assertIn(b"begin 644 note.txt\r\n", self.read("note.uue"))
-
-    def quiet_for(self, seconds=0.3):
-        """Asserts that the terminal shows nothing more for a while."""
-        self.assertEqual(self.seen, b"")
-        ready, _, _ = select.select([self.fd], [], [], seconds)
-        self.assertFalse(ready, "unexpected %r" % (os.read(self.fd, 4096) if ready else b""))
 
     def test_keys_without_a_character_are_one_key_and_no_choice(self):
         self.wait_for(b"Press any key to continue...")
@@ -177,6 +198,54 @@ class Terminal(PelkanCase):
         _, status = os.waitpid(self.pid, 0)
         self.assertTrue(os.WIFSIGNALED(status))
         self.assertEqual(termios.tcgetattr(self.fd), before)
+
+
+@unittest.skipUnless(ON_WINDOWS and RUNNER, "the Windows build runs here under Wine only")
+class WindowsConsole(TerminalCase):
+    """Wine's console reads the terminal: the Windows key wait gets keys
+    without Enter or echo, and a key without a character as one key. (Wine
+    shows no bell, and takes Ctrl-C on a terminal for itself.)"""
+
+    # Wine's console hides and shows the cursor around what it draws, and
+    # draws a trailing space as a cursor move.
+    NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]
+
+    def test_keys_function_keys_and_typed_names(self):
+        self.write("note.txt", b"hello")
+        self.wait_for(b"Press any key to continue...", timeout=30)
+        os.write(self.fd, b"x")
+        self.wait_for(b"Your choice -=>")
+        # At the main menu: no choice, nothing drawn (Delete is not "3").
+        for key in KEYS:
+            os.write(self.fd, key)
+            self.quiet_for()
+        # On the help pages: one page each.
+        os.write(self.fd, b"4")
+        pages = [b"Usage:  pelkan [params]", b"Examples of command-line usage:", b"PELKAN MENU",
+                 b"Your choice -=>"]
+        self.wait_for(b"Press any key to continue...")
+        os.write(self.fd, KEYS[0])
+        self.wait_for(b"Press any key to continue...")
+        for key, page in zip(KEYS[1:], pages):
+            os.write(self.fd, key)
+            self.wait_for(page)
+        self.quiet_for()
+        # A menu key acts at once and is not echoed; a typed name is.
+        os.write(self.fd, b"1")
+        shown = self.wait_for(b"Enter input filename -=>")
+        self.assertNotIn(b"1", shown)
+        os.write(self.fd, b"note.txt\r")
+        self.wait_for(b"note.txt")
+        self.wait_for(b"Enter output filename -=>")
+        os.write(self.fd, b"\r")
+        self.wait_for(b"Writing uuencoded file note.uue...")
+        self.wait_for(b"Your choice -=>")
+        os.write(self.fd, b"0")
+        self.read_to_the_end(timeout=30)
+        _, status = os.waitpid(self.pid, 0)
+        self.assertTrue(os.WIFEXITED(status))
+        self.assertEqual(os.WEXITSTATUS(status), 0)
+        self.assertIn(b"begin 644 note.txt\r\n", self.read("note.uue"))
 
 
 if __name__ == "__main__":

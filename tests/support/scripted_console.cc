@@ -1,19 +1,21 @@
 #include "tests/support/scripted_console.h"
 
 #include "platform/console.h"
+#include "platform/console_buffer.h"
 
 namespace {
 
-std::string input;
-std::size_t input_pos = 0;
+ConsoleBuffer input;
 std::string output;
 int key_waits = 0;
+
+bool no_more_input() { return false; }
 
 }  // namespace
 
 void script_console_input(const std::string& text) {
-  input = text;
-  input_pos = 0;
+  input = ConsoleBuffer();
+  input.add_input(text.data(), text.size());
 }
 
 std::string take_console_output() {
@@ -39,17 +41,10 @@ Settings start_batch_test() {
 
 std::int16_t wait_key() {
   ++key_waits;
-  if (input_pos == input.size()) return kEndOfInput;
-  return static_cast<unsigned char>(input[input_pos++]);
+  return input.next_key(no_more_input);
 }
 
-std::string read_line() {
-  std::size_t end = input.find('\n', input_pos);
-  std::string line = input.substr(input_pos, end == std::string::npos ? std::string::npos : end - input_pos);
-  input_pos = end == std::string::npos ? input.size() : end + 1;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
+std::string read_line() { return input.next_line(no_more_input); }
 
 void write_text(std::string_view text) { output.append(text); }
 

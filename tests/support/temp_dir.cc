@@ -1,18 +1,23 @@
 #include "tests/support/temp_dir.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-TempDir::TempDir() {
-  previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "pelkan-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+std::filesystem::path make_temp_directory(const std::string& prefix) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(path)) return path;
+  }
+  throw std::runtime_error("no temporary directory could be made");
+}
+
+TempDir::TempDir()
+    : previous_(std::filesystem::current_path()), path_(make_temp_directory("pelkan-test-")) {
   std::filesystem::current_path(path_);
 }
 

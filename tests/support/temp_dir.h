@@ -1,7 +1,12 @@
 #ifndef TESTS_SUPPORT_TEMP_DIR_H_
 #define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <filesystem>
 #include <string>
+
+// Makes a new directory in the system's temporary directory, named `prefix`
+// and a random number.
+std::filesystem::path make_temp_directory(const std::string& prefix);
 
 // A fresh temporary directory that is the current directory for the life of
 // the object; the previous one is restored and the directory removed after.
@@ -13,8 +18,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
  private:
-  std::string path_;
-  std::string previous_;
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
 };
 
 // Whole-file helpers for fixtures built in code.

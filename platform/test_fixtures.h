@@ -1,0 +1,22 @@
+#ifndef PLATFORM_TEST_FIXTURES_H_
+#define PLATFORM_TEST_FIXTURES_H_
+
+#include <string>
+
+// What the tests need of the system to build their fixtures. Where the
+// system has no such thing, each returns false, and the test skips and says
+// why. Linked into the tests only.
+
+// Makes `name` a symbolic link to `target`.
+bool make_link(const std::string& target, const std::string& name);
+
+// Makes `name` a FIFO, a named pipe that nothing reads.
+bool make_fifo(const std::string& name);
+
+// Sets `name` to a file on which every write fails, as on a full disk.
+bool full_disk_file(std::string& name);
+
+// Sets `name` to a file that opens but fails at its first read.
+bool unreadable_file(std::string& name);
+
+#endif  // PLATFORM_TEST_FIXTURES_H_

@@ -1,0 +1,21 @@
+#include "platform/test_fixtures.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool make_link(const std::string& target, const std::string& name) {
+  return ::symlink(target.c_str(), name.c_str()) == 0;
+}
+
+bool make_fifo(const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }
+
+bool full_disk_file(std::string& name) {
+  name = "/dev/full";
+  return ::access(name.c_str(), W_OK) == 0;
+}
+
+bool unreadable_file(std::string& name) {
+  // Reading this process's memory from address 0 fails with an I/O error.
+  name = "/proc/self/mem";
+  return ::access(name.c_str(), R_OK) == 0;
+}

@@ -1,0 +1,69 @@
+"""The same batch runs and the same scripted menu session through two builds
+of the program, one per system (PELKAN and PELKAN_OTHER): standard output and
+every file written must be the same bytes."""
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from pelkan_run import PELKAN, RUNNER, command
+
+OTHER = os.environ.get("PELKAN_OTHER", "")
+
+DATA = bytes(random.Random(12).getrandbits(8) for _ in range(30000))
+MAIL = (b"From: someone@example.org\r\nSubject: x\r\n\r\nbegin 644 ../from/mail.bin\r\n"
+        b"#86)C\r\n`\r\nend\r\n-- \r\nbye\r\n")
+
+# (arguments, standard input, files present before the run)
+SESSIONS = [
+    (["-eABC.TXT"], b"", {"ABC.TXT": b"abc"}),
+    (["-m", "-n2000", "-c12", "-ebig.zip", "-q", "-"], b"", {"big.zip": DATA}),
+    (["-ebig.zip", "-dbig.uue", "-emissing"], b"", {"big.zip": DATA}),
+    (["-dmail.txt", "-dnone.uue"], b"", {"mail.txt": MAIL}),
+    # The menu: options, encode with a derived and a typed name, decode a
+    # series, help, about, wrong keys, and the end of input at a prompt.
+    ([], b" 7" b"3" b"1" b"22000\n" b"3" b"419\n" b"0" b"1big.zip\n\n" b"1big.zip\ntyped.txt\n"
+     b"2big\ncopy.zip\n" b"4abcd" b"5x" b"2missing.uue\n\n" b"1",
+     {"big.zip": DATA}),
+]
+
+
+def run_session(program, runner, args, stdin, files):
+    """Runs one session in a fresh directory; returns standard output and
+    every file there afterwards, by name."""
+    directory = tempfile.mkdtemp(prefix="pelkan-same-")
+    try:
+        for name, data in files.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
+        done = subprocess.run(command(program, runner, args), cwd=directory, input=stdin,
+                              stdout=subprocess.PIPE, timeout=120, check=True)
+        written = {}
+        for name in sorted(os.listdir(directory)):
+            with open(os.path.join(directory, name), "rb") as f:
+                written[name] = f.read()
+        return done.stdout, written
+    finally:
+        shutil.rmtree(directory, True)
+
+
+@unittest.skipUnless(OTHER, "no build of the other system to compare with (PELKAN_OTHER)")
+class SameBytesOnEverySystem(unittest.TestCase):
+
+    def test_sessions_give_the_same_bytes(self):
+        for args, stdin, files in SESSIONS:
+            with self.subTest(args=args, stdin=stdin[:40]):
+                out, written = run_session(PELKAN, RUNNER, args, stdin, files)
+                other_out, other_written = run_session(OTHER, "", args, stdin, files)
+                self.assertEqual(out, other_out)
+                self.assertEqual(sorted(written), sorted(other_written))
+                for name in written:
+                    self.assertEqual(written[name], other_written[name], name)
+                # Something was written besides the files given.
+                self.assertGreater(len(written), len(files))
+
+
+if __name__ == "__main__":
+    unittest.main()
