@@ -10,10 +10,10 @@ namespace {
 bool always() { return true; }
 
 constexpr CellPath kPaths[] = {
-    {"scalar", always, encode_cells_scalar, decode_cells_scalar},
+    {"scalar", always, encode_cells_scalar, decode_cells_scalar, decode_lines_scalar},
 #ifdef PELKAN_HAS_X86_PATHS
-    {"ssse3", has_ssse3, encode_cells_ssse3, decode_cells_ssse3},
-    {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2},
+    {"ssse3", has_ssse3, encode_cells_ssse3, decode_cells_ssse3, decode_lines_ssse3},
+    {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2, decode_lines_avx2},
 #endif
 };
 

@@ -18,6 +18,10 @@ struct CellPath {
   // Writes the 3 * cells bytes of 4 * cells characters, each read as
   // (code - 32) AND 0x3F; reads and writes nothing beyond them.
   void (*decode_cells)(const char* in, unsigned char* out, std::size_t cells);
+  // Decodes a run of whole data lines; the contract of decode_data_lines
+  // (codec/data_lines.h).
+  std::size_t (*decode_lines)(const char* text, std::size_t size, unsigned char* out,
+                              std::size_t room, std::size_t& written);
 };
 
 // Every path built into the program, portable first.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codec/data_lines.h"
 #include "codec/line_format.h"
 
 namespace {
@@ -47,4 +48,26 @@ void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) 
     out[1] = static_cast<unsigned char>(bits >> 8);
     out[2] = static_cast<unsigned char>(bits);
   }
+}
+
+std::size_t decode_lines_scalar(const char* text, std::size_t size, unsigned char* out,
+                                std::size_t room, std::size_t& written) {
+  std::size_t at = 0;
+  std::size_t made = 0;
+  LineShape line;
+  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
+    const char* cells = text + at + 1;
+    const char* const end = cells + kCharsPerCell * line.cells;
+    for (const char* c = cells; c != end; ++c) {
+      if (*c == '\r' || *c == '\n') {
+        written = made;
+        return at;
+      }
+    }
+    decode_cells_scalar(cells, out + made, line.cells);
+    made += line.count;
+    at += line.next;
+  }
+  written = made;
+  return at;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "codec/cells_scalar.h"
+#include "codec/data_lines.h"
 
 namespace {
 
@@ -130,9 +131,9 @@ __attribute__((target("avx2"))) void encode_cells_avx2(const unsigned char* in, 
   }
 }
 
-// 32 characters to 24 bytes, compacted across the lanes.
-__attribute__((target("avx2"))) inline __m256i join_values_256(const char* in) {
-  const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+// 32 characters to 24 bytes (in the low 24 of 32), compacted across the
+// lanes.
+__attribute__((target("avx2"))) inline __m256i join_values_256(__m256i chars) {
   const __m256i v =
       _mm256_and_si256(_mm256_sub_epi8(chars, _mm256_set1_epi8(32)), _mm256_set1_epi8(63));
   const __m256i pairs = _mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140));
@@ -154,14 +155,83 @@ __attribute__((target("avx2"))) void decode_cells_avx2(const char* in, unsigned 
   const char* const in_end = in + 4 * cells;
   unsigned char* const out_end = out + 3 * cells;
   for (; cells >= 11; cells -= 8, in += 32, out += 24) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_values_256(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        join_values_256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in))));
   }
   if (cells > 8) decode_cells_scalar(in, out, cells - 8);
   if (cells > 0) {
     alignas(32) unsigned char last[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(last), join_values_256(in_end - 32));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(last),
+        join_values_256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in_end - 32))));
     std::memcpy(out_end - 24, last, 24);
   }
+}
+
+// Whole data lines: each line's cells go in blocks, every block checked for
+// CR and LF on its way (a line with one is left to the piece rules) and
+// converted at once. A line's last block may reach past its cells into its
+// line break and the next line: what it finds there is neither judged nor
+// kept, since the next line's data overwrites it.
+__attribute__((target("ssse3"))) std::size_t decode_lines_ssse3(const char* text,
+                                                                std::size_t size,
+                                                                unsigned char* out,
+                                                                std::size_t room,
+                                                                std::size_t& written) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t at = 0;
+  std::size_t made = 0;
+  LineShape line;
+  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
+    const char* const cells = text + at + 1;
+    const std::size_t chars = kCharsPerCell * line.cells;
+    unsigned char* block_out = out + made;
+    unsigned breaks = 0;
+    for (std::size_t k = 0; k < chars; k += 16, block_out += 12) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k));
+      unsigned found = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+      if (chars - k < 16) found &= (1u << (chars - k)) - 1;
+      breaks |= found;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(block_out), join_values_128(block));
+    }
+    if (breaks != 0) break;
+    made += line.count;
+    at += line.next;
+  }
+  written = made;
+  return at;
+}
+
+__attribute__((target("avx2"))) std::size_t decode_lines_avx2(const char* text, std::size_t size,
+                                                              unsigned char* out,
+                                                              std::size_t room,
+                                                              std::size_t& written) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  std::size_t at = 0;
+  std::size_t made = 0;
+  LineShape line;
+  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
+    const char* const cells = text + at + 1;
+    const std::size_t chars = kCharsPerCell * line.cells;
+    unsigned char* block_out = out + made;
+    unsigned breaks = 0;
+    for (std::size_t k = 0; k < chars; k += 32, block_out += 24) {
+      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + k));
+      unsigned found = static_cast<unsigned>(_mm256_movemask_epi8(
+          _mm256_or_si256(_mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(block, lf))));
+      if (chars - k < 32) found &= (1u << (chars - k)) - 1;
+      breaks |= found;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(block_out), join_values_256(block));
+    }
+    if (breaks != 0) break;
+    made += line.count;
+    at += line.next;
+  }
+  written = made;
+  return at;
 }
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "codec/cell_codec.h"
+#include "codec/data_lines.h"
 #include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "platform/binary_file.h"
 #include "platform/text_file.h"
+
+static_assert(TextFile::kReadSlack >= kBulkSlack);
 
 namespace {
 
@@ -128,26 +131,50 @@ bool start_output(const Settings& settings, const std::string& input_name,
   return open_output(settings, input_name, input, begin_name, output_name, output);
 }
 
-// Decodes the data lines of one section file into the output.
-SectionEnd decode_section(const Settings& settings, TextFile& input, const std::string& section,
-                          BinaryWriter& output, const std::string& output_name) {
-  const bool merging = settings.merge_multiple_files != 0;
-  std::string_view line;
-  std::int16_t result = next_data_line(input, merging, line);
-  if (result == -1 && !input.read_failed()) {
-    wait_for_key(settings, KeyWait::kAlways,
-                 "\aNo legitimate data found!   Press any key to continue...");
-    if (!output.close()) report_write_error(output_name);
-    return SectionEnd::kFailed;
+// Decodes the run of plain data lines at the front of the input's buffer
+// straight into the output's; returns whether there was one.
+bool decode_run(TextFile& input, BinaryWriter& output) {
+  bool any = false;
+  for (;;) {
+    const std::string_view text = input.buffered();
+    unsigned char* out = output.reserve(kMaxRequest);
+    std::size_t written = 0;
+    const std::size_t taken =
+        decode_data_lines(text.data(), text.size(), out, kMaxRequest - kBulkSlack, written);
+    output.commit(written);
+    input.skip(taken);
+    if (taken == 0) return any;
+    any = true;
   }
-  while (result == 0) {
-    unsigned char* out = output.reserve(kMaxLineCount);
-    output.commit(decode_piece(line, out));
+}
+
+// Decodes the data lines of one section file into the output.
+SectionEnd decode_section(const Settings& settings, LineReading reading, TextFile& input,
+                          const std::string& section, BinaryWriter& output,
+                          const std::string& output_name) {
+  const bool merging = settings.merge_multiple_files != 0;
+  bool found = false;  // a data line or the end line
+  std::int16_t result;
+  for (;;) {
+    if (reading == LineReading::kBulk && decode_run(input, output)) found = true;
+    std::string_view line;
+    result = next_data_line(input, merging, line);
+    if (result != -1) found = true;
+    if (result == 0) {
+      unsigned char* out = output.reserve(kMaxLineCount);
+      output.commit(decode_piece(line, out));
+    }
     if (output.failed()) {
       report_write_error(output_name);
       return SectionEnd::kFailed;
     }
-    result = next_data_line(input, merging, line);
+    if (result != 0) break;
+  }
+  if (!found && !input.read_failed()) {
+    wait_for_key(settings, KeyWait::kAlways,
+                 "\aNo legitimate data found!   Press any key to continue...");
+    if (!output.close()) report_write_error(output_name);
+    return SectionEnd::kFailed;
   }
   if (input.read_failed()) {
     report_read_error(section);
@@ -201,7 +228,7 @@ std::int16_t next_data_line(TextFile& file, bool merging, std::string_view& line
 }
 
 std::int16_t decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name) {
+                         std::string& output_name, LineReading reading) {
   const bool merging = settings.merge_multiple_files != 0;
   TextFile input;
   BinaryWriter output;
@@ -223,7 +250,8 @@ std::int16_t decode_file(const Settings& settings, const std::string& input_name
         !start_output(settings, input_name, section, input, output_name, output)) {
       return -1;
     }
-    const SectionEnd end = decode_section(settings, input, section, output, output_name);
+    const SectionEnd end =
+        decode_section(settings, reading, input, section, output, output_name);
     if (end == SectionEnd::kFailed) return -1;
     if (end == SectionEnd::kEndLine || !merging) break;
   }

@@ -9,6 +9,11 @@
 
 class TextFile;
 
+// How the decoder takes data lines: runs of plain data lines in bulk, the
+// rest piece by piece; or, for tests that prove the two alike, every line
+// piece by piece.
+enum class LineReading { kBulk, kPieceByPiece };
+
 // Decodes the encoded data in the text file `input_name`, or with merging on
 // in the section files NAME.1, NAME.2, ... (NAME cut after its first "."),
 // into one binary file. An empty `output_name` means the name in the begin
@@ -17,7 +22,7 @@ class TextFile;
 // used. Returns 0 when the data ended (end line, end of file, or a missing
 // next section), -1 on the failures it reports.
 std::int16_t decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name);
+                         std::string& output_name, LineReading reading = LineReading::kBulk);
 
 // Reads pieces until one begins with "begin ", then reads from it an octal
 // mode (not used) and the file name as the next word. Returns 0 with the

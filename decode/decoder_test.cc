@@ -364,3 +364,45 @@ TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
   EXPECT_EQ(files, 3);  // notes.txt, in.uue, in
 }
+
+TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
+  // Megabytes of data lines, so that the buffer is refilled in all sorts of
+  // places, with every kind of line that the bulk reader leaves to the piece
+  // rules mixed in.
+  std::string line(61, 'M');
+  for (std::size_t i = 1; i < line.size(); ++i) line[i] = static_cast<char>(33 + (i * 7) % 63);
+  const std::string odd[] = {
+      line.substr(0, 20) + "\r" + line.substr(21) + "\r\n",  // a CR in mid-line
+      line + "\r\r\n",                                       // CR CR LF
+      line.substr(0, 60) + "\r\n",                           // stripped of a character
+      line + "xy\n",                                         // too long
+      std::string(254, 'M') + "\n",                          // a piece of 254
+      "endpoints\n",                                         // 5 bytes of data
+      "Subject: part 2\r\n",                                 // mail text
+      "\r\n",                                                // an empty line
+      line + "\n",                                           // LF alone
+  };
+  std::string text = "From: a\r\n\r\nbegin 644 out.bin\r\n";
+  for (int i = 0; i < 60000; ++i) text += i % 997 == 0 ? odd[(i / 997) % std::size(odd)] : line + "\r\n";
+  text += "`\r\nend\r\n";
+
+  struct Outcome { std::int16_t result; std::string said, output; };
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge);
+    Outcome outcomes[2];
+    for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
+      TempDir dir;
+      Settings settings = start_batch_test();
+      settings.merge_multiple_files = merge;
+      write_file(merge ? "in.1" : "in.uue", text);
+      std::string output_name;
+      const std::int16_t result = decode_file(settings, "in.uue", output_name, reading);
+      outcomes[reading == LineReading::kBulk ? 0 : 1] = {result, take_console_output(),
+                                                         read_file("out.bin")};
+    }
+    EXPECT_EQ(outcomes[0].result, outcomes[1].result);
+    EXPECT_EQ(outcomes[0].said, outcomes[1].said);
+    EXPECT_GT(outcomes[0].output.size(), 2'000'000u);
+    EXPECT_TRUE(outcomes[0].output == outcomes[1].output);
+  }
+}

@@ -20,18 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings settings = start_batch_test();
   settings.interactive = static_cast<std::int16_t>(mode & 4);
   settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
-  std::string input_name = "x.uue";
-  if (settings.merge_multiple_files) {
-    std::size_t start = 0;
-    for (int section = 1; section <= 8 && start <= text.size(); ++section) {
-      std::size_t stop = text.find('\xFE', start);
-      if (stop == std::string::npos) stop = text.size();
-      write_file("x." + std::to_string(section), text.substr(start, stop - start));
-      start = stop + 1;
-    }
-  } else {
-    write_file(input_name, text);
-  }
+  const std::string input_name = write_decoder_input(settings.merge_multiple_files != 0, text);
   std::string output_name = (mode & 2) ? "named.out" : "";
   decode_file(settings, input_name, output_name);
   empty_fuzz_directory();

@@ -20,3 +20,18 @@ void empty_fuzz_directory() {
   }
   take_console_output();
 }
+
+std::string write_decoder_input(bool merging, const std::string& text) {
+  if (!merging) {
+    write_file("x.uue", text);
+    return "x.uue";
+  }
+  std::size_t start = 0;
+  for (int section = 1; section <= 8 && start <= text.size(); ++section) {
+    std::size_t stop = text.find('\xFE', start);
+    if (stop == std::string::npos) stop = text.size();
+    write_file("x." + std::to_string(section), text.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return "x.uue";
+}

@@ -17,6 +17,11 @@ void enter_fuzz_directory();
 // Removes every file the last input left in the current directory.
 void empty_fuzz_directory();
 
+// Writes the decoder's input for `text`: the file x.uue, or with `merging`
+// the sections x.1, x.2, ... (at most 8), split at each byte 0xFE. Returns
+// the name to decode.
+std::string write_decoder_input(bool merging, const std::string& text);
+
 // Reads fixed-size values off the front of the fuzz input.
 class FuzzInput {
  public:

@@ -8,7 +8,7 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-TextFile::TextFile() : buffer_(new char[kFileBufferSize]) {}
+TextFile::TextFile() : buffer_(new char[kFileBufferSize + kReadSlack]()) {}
 TextFile::~TextFile() { close(); }
 
 bool TextFile::open(const std::string& name) {

@@ -23,6 +23,10 @@ class TextFile {
   // then a piece holding only the LF.
   static constexpr std::size_t kMaxPiece = 254;
 
+  // How far past the end of buffered() the buffer may be read: a reader of
+  // whole lines loads whole blocks.
+  static constexpr std::size_t kReadSlack = 64;
+
   TextFile();
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -40,6 +44,14 @@ class TextFile {
   }
 
   bool read_failed() const { return file_.read_failed(); }
+
+  // The unread text as the file holds it, CRs and all, for a reader that
+  // takes whole lines at once; it never holds a Ctrl-Z (the file ends
+  // before one), and kReadSlack bytes past its end may be read. Valid until
+  // the next call that reads; next_piece refills it.
+  std::string_view buffered() const { return std::string_view(buffer_.get() + pos_, end_ - pos_); }
+  // Takes the first `size` bytes of buffered() as read.
+  void skip(std::size_t size) { pos_ += size; }
 
  private:
   // The common line, taken in place: at most 254 characters once its CRs

@@ -1,0 +1,8 @@
+#include "codec/data_lines.h"
+
+#include "codec/cell_paths.h"
+
+std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char* out,
+                              std::size_t room, std::size_t& written) {
+  return active_cell_path().decode_lines(text, size, out, room, written);
+}

@@ -1,0 +1,58 @@
+#ifndef CODEC_DATA_LINES_H_
+#define CODEC_DATA_LINES_H_
+
+#include <cstddef>
+
+#include "codec/line_format.h"
+
+// Whole data lines in bulk. The common input is a long run of data lines
+// (an encoder's output between the mail around it); these take such a run
+// straight from a read buffer, with no call per line, and leave every other
+// line to the piece-by-piece rules of the decoder.
+
+// How far past their ends the bulk conversions may read `text` and write
+// `out`: their blocks reach that far.
+inline constexpr std::size_t kBulkSlack = 64;
+
+// Decodes the data lines at the front of `text`, as a file holds them
+// before its CRs are dropped: a count character, then exactly the cells it
+// calls for with no CR or LF among them, then LF or CR LF. Such a line is
+// the piece the text-mode reader would give, and a data line by its length.
+// Stops before the first other line (a CR elsewhere, a short or long line,
+// foreign text, the end line), before a line whose break is not wholly in
+// `text`, and when `out` has room for no line more. Returns how many bytes
+// of `text` it took and sets `written` to the bytes of data written to
+// `out`.
+// REQUIRES: text[0, size + kBulkSlack) readable, out[0, room + kBulkSlack)
+// writable; `text` holds no Ctrl-Z (the text-mode reader ends the file
+// there).
+std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char* out,
+                              std::size_t room, std::size_t& written);
+
+// The shape of the line at the front of `text`, if it ends where its count
+// character calls for.
+struct LineShape {
+  std::size_t cells;  // cells after the count character
+  std::size_t count;  // bytes of data
+  std::size_t next;   // where the next line starts, after LF or CR LF
+};
+
+// Fills `line` from the count character at text[0] and returns true when
+// that is no line break and the line's break, LF or CR LF, stands right
+// after its cells and within `size`. Says nothing about the cells.
+inline bool data_line_shape(const char* text, std::size_t size, LineShape& line) {
+  if (size == 0 || text[0] == '\r' || text[0] == '\n') return false;
+  line.count = static_cast<std::size_t>(six_bit_value(text[0]));
+  line.cells = (line.count + 2) / 3;
+  const std::size_t end = 1 + kCharsPerCell * line.cells;
+  if (end + 1 > size) return false;
+  if (text[end] == '\n') {
+    line.next = end + 1;
+    return true;
+  }
+  if (text[end] != '\r' || end + 2 > size || text[end + 1] != '\n') return false;
+  line.next = end + 2;
+  return true;
+}
+
+#endif  // CODEC_DATA_LINES_H_

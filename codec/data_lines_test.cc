@@ -1,0 +1,107 @@
+#include "codec/data_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/cell_paths.h"
+#include "codec/cells_scalar.h"
+
+namespace {
+
+// A data line of `count` bytes (a pattern), its cells written by the
+// portable path, ended by `line_break`; `data` gets its bytes.
+std::string data_line(int count, const std::string& line_break, std::string& data) {
+  std::string bytes;
+  for (int i = 0; i < count + 2; ++i) bytes += static_cast<char>((count * 37 + i * 101) & 0xFF);
+  const std::size_t cells = static_cast<std::size_t>(count + 2) / 3;
+  std::string line(1 + 4 * cells, static_cast<char>(count + 32));
+  encode_cells_scalar(reinterpret_cast<const unsigned char*>(bytes.data()), line.data() + 1, cells);
+  data += bytes.substr(0, static_cast<std::size_t>(count));
+  return line + line_break;
+}
+
+struct Taken {
+  std::size_t taken;
+  std::string data;
+};
+
+// What `path` takes of `text` with room for `room` bytes.
+Taken run(const CellPath& path, const std::string& text, std::size_t room = 4096) {
+  std::string padded = text + std::string(kBulkSlack, '\xAA');
+  std::vector<unsigned char> out(room + kBulkSlack);
+  std::size_t written = 99999;
+  const std::size_t taken = path.decode_lines(padded.data(), text.size(), out.data(), room, written);
+  return {taken, std::string(reinterpret_cast<char*>(out.data()), written)};
+}
+
+std::vector<const CellPath*> runnable_paths() {
+  std::vector<const CellPath*> paths;
+  for (const CellPath& path : cell_paths()) {
+    if (path.supported()) paths.push_back(&path);
+  }
+  return paths;
+}
+
+}  // namespace
+
+TEST(DecodeDataLines, TakesEveryPlainDataLine) {
+  // Every count from 0 to 63, with LF and CR LF breaks.
+  std::string text, data;
+  for (int count = 0; count <= 63; ++count) text += data_line(count, count % 2 ? "\r\n" : "\n", data);
+  for (const CellPath* path : runnable_paths()) {
+    SCOPED_TRACE(path->name);
+    const Taken got = run(*path, text);
+    EXPECT_EQ(got.taken, text.size());
+    EXPECT_EQ(got.data, data);
+  }
+}
+
+TEST(DecodeDataLines, StopsBeforeAnyOtherLine) {
+  std::string data;
+  const std::string good = data_line(45, "\r\n", data);
+  std::string ignored;
+  const std::string line = data_line(45, "", ignored);
+  // Each follows two good lines; all but the last two are followed by one.
+  struct Case { std::string name, next; bool text_ends; };
+  const Case cases[] = {
+      // In place of a cell character, so that the line keeps its length.
+      {"a CR among the cells", line.substr(0, 30) + "\r" + line.substr(31) + "\n", false},
+      {"an LF among the cells", line.substr(0, 30) + "\n" + line.substr(31) + "\n", false},
+      {"a CR as the last cell character", line.substr(0, 60) + "\r\n", false},
+      {"CR CR LF", line + "\r\r\n", false},
+      {"a lone CR", line + "\rx\n", false},
+      {"one character short", line.substr(0, line.size() - 1) + "\n", false},
+      {"one character long", line + "x\n", false},
+      {"the end line", "end\r\n", false},
+      {"an empty line", "\r\n", false},
+      {"a CR first", "\r" + line + "\n", false},
+      {"mail text", "Subject: part 2 of 3\r\n", false},
+      {"a line of 254 characters", std::string(254, 'M') + "\n", false},
+      {"a CR LF cut after the CR", line + "\r", true},
+      {"a line cut before its break", line, true},
+  };
+  for (const CellPath* path : runnable_paths()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path->name) + ": " + c.name);
+      const Taken got = run(*path, good + good + c.next + (c.text_ends ? "" : good));
+      EXPECT_EQ(got.taken, 2 * good.size());
+      EXPECT_EQ(got.data, data + data);
+    }
+  }
+}
+
+TEST(DecodeDataLines, StopsWhenTheOutputIsFull) {
+  std::string text, data;
+  for (int i = 0; i < 10; ++i) text += data_line(45, "\n", data);
+  const std::size_t line_size = text.size() / 10;
+  for (const CellPath* path : runnable_paths()) {
+    SCOPED_TRACE(path->name);
+    // Room for four lines of 45 and not a fifth of 63.
+    const Taken got = run(*path, text, 4 * 45 + 62);
+    EXPECT_EQ(got.taken, 4 * line_size);
+    EXPECT_EQ(got.data, data.substr(0, 4 * 45));
+    EXPECT_EQ(run(*path, text, 62).taken, 0u);
+  }
+}

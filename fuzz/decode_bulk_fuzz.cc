@@ -1,0 +1,59 @@
+// The decoder's two ways of taking lines must agree: the same text decoded
+// with runs of plain data lines taken in bulk, and with every line taken
+// piece by piece, gives the same result, the same messages and key waits,
+// and the same files, with merging on and off. The input is read as by
+// decode_fuzz: a mode byte, then the text.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "common/settings.h"
+#include "decode/decoder.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+  std::int16_t result = 0;
+  std::string output_name;
+  std::string said;
+  int key_waits = 0;
+  std::map<std::string, std::string> files;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome decode_once(std::uint8_t mode, const std::string& text, LineReading reading) {
+  Settings settings = start_batch_test();
+  settings.interactive = static_cast<std::int16_t>(mode & 4);
+  settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
+  const std::string input_name = write_decoder_input(settings.merge_multiple_files != 0, text);
+  Outcome outcome;
+  outcome.output_name = (mode & 2) ? "named.out" : "";
+  outcome.result = decode_file(settings, input_name, outcome.output_name, reading);
+  outcome.said = take_console_output();
+  outcome.key_waits = take_key_waits();
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    outcome.files[name] = read_file(name);
+  }
+  empty_fuzz_directory();
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  enter_fuzz_directory();
+  FuzzInput input(data, size);
+  const std::uint8_t mode = input.byte();
+  const std::string text = input.rest();
+  if (!(decode_once(mode, text, LineReading::kBulk) ==
+        decode_once(mode, text, LineReading::kPieceByPiece))) {
+    std::abort();
+  }
+  return 0;
+}
