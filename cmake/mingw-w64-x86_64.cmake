@@ -18,7 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# Wine starts a program now and then with "failed to map the shared user
+# data" when address space randomization puts something where Windows keeps
+# that page; setarch -R starts it without randomization.
 find_program(WINE_PROGRAM NAMES wine wine64)
-if(WINE_PROGRAM)
+find_program(SETARCH_PROGRAM setarch)
+if(WINE_PROGRAM AND SETARCH_PROGRAM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH_PROGRAM} -R ${WINE_PROGRAM})
+elseif(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
 endif()

@@ -1,7 +1,7 @@
 """Runs the built pelkan binary in a fresh temporary directory.
 
 The binary comes from the PELKAN environment variable (set by CTest); a
-Windows build runs under the program named by PELKAN_RUNNER (Wine).
+Windows build runs under the command in PELKAN_RUNNER (Wine).
 """
 import binascii
 import os
@@ -21,7 +21,9 @@ def posix_only(why):
 
 
 def command(program, runner, args):
-    return ([runner] if runner else []) + [program, *args]
+    """The command line that runs `program` with `args` under `runner`, a
+    command given as words separated by spaces, or none."""
+    return runner.split() + [program, *args]
 
 CUT = b"----------------------CUT HERE----------------\r\n"
 ENDING_ONLY = b"\r\n" + CUT + b"`\r\nend\r\n" + CUT
@@ -115,6 +117,6 @@ class PelkanCase(unittest.TestCase):
         done = subprocess.run(command(PELKAN, RUNNER, args), cwd=os.path.join(self.dir, cwd),
                               input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=timeout)
-        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.returncode, 0, (done.stderr, done.stdout[-300:]))
         self.assertEqual(done.stderr, b"")
         return done.stdout

@@ -213,6 +213,11 @@ class WindowsConsole(TerminalCase):
     def test_keys_function_keys_and_typed_names(self):
         self.write("note.txt", b"hello")
         self.wait_for(b"Press any key to continue...", timeout=30)
+        # Wine's console takes the terminal out of line mode once it runs,
+        # and drops what was typed before: the first key waits for that.
+        deadline = time.monotonic() + 30
+        while termios.tcgetattr(self.fd)[3] & termios.ECHO and time.monotonic() < deadline:
+            time.sleep(0.01)
         os.write(self.fd, b"x")
         self.wait_for(b"Your choice -=>")
         # At the main menu: no choice, nothing drawn (Delete is not "3").
