@@ -1,5 +1,6 @@
 // Microbenchmarks of the cell paths: whole data lines encoded and decoded,
-// in bytes of input per second, for every path the processor can run.
+// in bytes of data per second, for every path the processor can run, cell
+// by cell per line and in bulk (count characters and CR LF included).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "codec/cell_paths.h"
+#include "codec/data_lines.h"
 
 namespace {
 
@@ -47,6 +49,36 @@ void decode_lines(benchmark::State& state, const CellPath* path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// A buffer of whole lines, as the encoder writes them, decoded in bulk.
+void decode_bulk(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(kLines * 3 * cells + kBulkSlack);
+  std::string text(kLines * (4 * cells + 3) + kBulkSlack, '\0');
+  path->encode_lines(bytes.data(), cells, kLines, text.data());
+  // Room for one line more than the data: the decoder wants room for the
+  // longest line before it takes one.
+  std::vector<unsigned char> out(kLines * 3 * cells + kMaxLineCount + kBulkSlack);
+  for (auto _ : state) {
+    std::size_t written = 0;
+    const std::size_t taken = path->decode_lines(text.data(), text.size() - kBulkSlack, out.data(),
+                                                 out.size() - kBulkSlack, written);
+    if (taken != text.size() - kBulkSlack) state.SkipWithError("not every line was taken");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLines * 3 * cells));
+}
+
+void encode_bulk(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(kLines * 3 * cells + kBulkSlack);
+  std::string text(kLines * (4 * cells + 3) + kBulkSlack, '\0');
+  for (auto _ : state) {
+    path->encode_lines(bytes.data(), cells, kLines, text.data());
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLines * 3 * cells));
+}
+
 const bool registered = [] {
   for (const CellPath& path : cell_paths()) {
     if (!path.supported()) continue;
@@ -54,6 +86,12 @@ const bool registered = [] {
                                  &path)
         ->Arg(15)->Arg(19);
     benchmark::RegisterBenchmark((std::string("decode_lines/") + path.name).c_str(), decode_lines,
+                                 &path)
+        ->Arg(15)->Arg(19);
+    benchmark::RegisterBenchmark((std::string("encode_bulk/") + path.name).c_str(), encode_bulk,
+                                 &path)
+        ->Arg(15)->Arg(19);
+    benchmark::RegisterBenchmark((std::string("decode_bulk/") + path.name).c_str(), decode_bulk,
                                  &path)
         ->Arg(15)->Arg(19);
   }

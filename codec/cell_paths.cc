@@ -10,10 +10,13 @@ namespace {
 bool always() { return true; }
 
 constexpr CellPath kPaths[] = {
-    {"scalar", always, encode_cells_scalar, decode_cells_scalar, decode_lines_scalar},
+    {"scalar", always, encode_cells_scalar, decode_cells_scalar, encode_lines_scalar,
+     decode_lines_scalar},
 #ifdef PELKAN_HAS_X86_PATHS
-    {"ssse3", has_ssse3, encode_cells_ssse3, decode_cells_ssse3, decode_lines_ssse3},
-    {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2, decode_lines_avx2},
+    {"ssse3", has_ssse3, encode_cells_ssse3, decode_cells_ssse3, encode_lines_ssse3,
+     decode_lines_ssse3},
+    {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2, encode_lines_avx2,
+     decode_lines_avx2},
 #endif
 };
 
@@ -24,10 +27,10 @@ const CellPath& choose_path() {
     if (std::strcmp(path.name, PELKAN_CODEC_PATH) == 0 && path.supported()) return path;
   }
 #endif
-  // Fastest first, as measured on whole lines (bench/codec_bench): data lines
-  // hold at most 19 cells, too few for 32-byte blocks to beat 16-byte ones,
-  // so SSSE3 goes before AVX2.
-  for (const char* name : {"ssse3", "avx2"}) {
+  // Fastest first, as measured on whole lines in bulk (bench/codec_bench):
+  // AVX2 encodes 8 cells a block against SSSE3's 4, and decodes at least as
+  // fast.
+  for (const char* name : {"avx2", "ssse3"}) {
     for (const CellPath& path : kPaths) {
       if (std::strcmp(path.name, name) == 0 && path.supported()) return path;
     }

@@ -18,6 +18,10 @@ struct CellPath {
   // Writes the 3 * cells bytes of 4 * cells characters, each read as
   // (code - 32) AND 0x3F; reads and writes nothing beyond them.
   void (*decode_cells)(const char* in, unsigned char* out, std::size_t cells);
+  // Encodes whole data lines; the contract of encode_data_lines
+  // (codec/data_lines.h).
+  std::size_t (*encode_lines)(const unsigned char* in, std::size_t cells, std::size_t lines,
+                              char* out);
   // Decodes a run of whole data lines; the contract of decode_data_lines
   // (codec/data_lines.h).
   std::size_t (*decode_lines)(const char* text, std::size_t size, unsigned char* out,

@@ -29,6 +29,25 @@ constexpr auto kPlaced = [] {
   return placed;
 }();
 
+// Whether any of the `size` characters at `text` is a CR or an LF, eight at
+// a time: a byte of x is zero exactly where (x - 1) & ~x has its high bit.
+bool has_line_break(const char* text, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) return true;
+  }
+  for (; i < size; ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells) {
@@ -50,6 +69,18 @@ void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) 
   }
 }
 
+std::size_t encode_lines_scalar(const unsigned char* in, std::size_t cells, std::size_t lines,
+                                char* out) {
+  const std::size_t length = kCharsPerCell * cells + 3;
+  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
+    out[0] = static_cast<char>(3 * cells + 32);
+    encode_cells_scalar(in, out + 1, cells);
+    out[length - 2] = '\r';
+    out[length - 1] = '\n';
+  }
+  return lines * length;
+}
+
 std::size_t decode_lines_scalar(const char* text, std::size_t size, unsigned char* out,
                                 std::size_t room, std::size_t& written) {
   std::size_t at = 0;
@@ -57,13 +88,7 @@ std::size_t decode_lines_scalar(const char* text, std::size_t size, unsigned cha
   LineShape line;
   while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
     const char* cells = text + at + 1;
-    const char* const end = cells + kCharsPerCell * line.cells;
-    for (const char* c = cells; c != end; ++c) {
-      if (*c == '\r' || *c == '\n') {
-        written = made;
-        return at;
-      }
-    }
+    if (has_line_break(cells, kCharsPerCell * line.cells)) break;
     decode_cells_scalar(cells, out + made, line.cells);
     made += line.count;
     at += line.next;

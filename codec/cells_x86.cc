@@ -168,7 +168,45 @@ __attribute__((target("avx2"))) void decode_cells_avx2(const char* in, unsigned 
   }
 }
 
-// Whole data lines: each line's cells go in blocks, every block checked for
+// Whole data lines out: each line's cells in blocks from loads that may
+// reach past its bytes; a line's last block may write past its cells, where
+// its CR LF and the next line then go.
+__attribute__((target("ssse3"))) std::size_t encode_lines_ssse3(const unsigned char* in,
+                                                                std::size_t cells,
+                                                                std::size_t lines, char* out) {
+  const std::size_t length = kCharsPerCell * cells + 3;
+  const char count = static_cast<char>(3 * cells + 32);
+  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
+    out[0] = count;
+    for (std::size_t k = 0; k < cells; k += 4) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + 4 * k),
+                       values_to_chars_128(split_values_128(bytes)));
+    }
+    out[length - 2] = '\r';
+    out[length - 1] = '\n';
+  }
+  return lines * length;
+}
+
+__attribute__((target("avx2"))) std::size_t encode_lines_avx2(const unsigned char* in,
+                                                              std::size_t cells, std::size_t lines,
+                                                              char* out) {
+  const std::size_t length = kCharsPerCell * cells + 3;
+  const char count = static_cast<char>(3 * cells + 32);
+  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
+    out[0] = count;
+    for (std::size_t k = 0; k < cells; k += 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + 4 * k),
+                          split_values_256(load_halves(in + 3 * k, in + 3 * k + 12)));
+    }
+    out[length - 2] = '\r';
+    out[length - 1] = '\n';
+  }
+  return lines * length;
+}
+
+// Whole data lines in: each line's cells go in blocks, every block checked for
 // CR and LF on its way (a line with one is left to the piece rules) and
 // converted at once. A line's last block may reach past its cells into its
 // line break and the next line: what it finds there is neither judged nor

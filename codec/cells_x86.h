@@ -11,6 +11,10 @@ void encode_cells_ssse3(const unsigned char* in, char* out, std::size_t cells);
 void decode_cells_ssse3(const char* in, unsigned char* out, std::size_t cells);
 void encode_cells_avx2(const unsigned char* in, char* out, std::size_t cells);
 void decode_cells_avx2(const char* in, unsigned char* out, std::size_t cells);
+std::size_t encode_lines_ssse3(const unsigned char* in, std::size_t cells, std::size_t lines,
+                               char* out);
+std::size_t encode_lines_avx2(const unsigned char* in, std::size_t cells, std::size_t lines,
+                              char* out);
 std::size_t decode_lines_ssse3(const char* text, std::size_t size, unsigned char* out,
                                std::size_t room, std::size_t& written);
 std::size_t decode_lines_avx2(const char* text, std::size_t size, unsigned char* out,

@@ -14,6 +14,14 @@
 // `out`: their blocks reach that far.
 inline constexpr std::size_t kBulkSlack = 64;
 
+// Writes `lines` whole data lines of `cells` cells each (3 * cells bytes of
+// data) from `in` to `out`: the count character, the cells, CR LF. Returns
+// the characters written, lines * (4 * cells + 3).
+// REQUIRES: in[0, 3 * cells * lines + kBulkSlack) readable,
+// out[0, lines * (4 * cells + 3) + kBulkSlack) writable.
+std::size_t encode_data_lines(const unsigned char* in, std::size_t cells, std::size_t lines,
+                              char* out);
+
 // Decodes the data lines at the front of `text`, as a file holds them
 // before its CRs are dropped: a count character, then exactly the cells it
 // calls for with no CR or LF among them, then LF or CR LF. Such a line is

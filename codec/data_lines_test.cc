@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/cell_codec.h"
 #include "codec/cell_paths.h"
 #include "codec/cells_scalar.h"
 
@@ -103,5 +104,30 @@ TEST(DecodeDataLines, StopsWhenTheOutputIsFull) {
     EXPECT_EQ(got.taken, 4 * line_size);
     EXPECT_EQ(got.data, data.substr(0, 4 * 45));
     EXPECT_EQ(run(*path, text, 62).taken, 0u);
+  }
+}
+
+TEST(EncodeDataLines, EveryPathWritesTheLinesOfEncodeLine) {
+  std::string bytes;
+  for (int i = 0; i < 57 * 40 + static_cast<int>(kBulkSlack); ++i) {
+    bytes += static_cast<char>((i * 89 + i / 7) & 0xFF);
+  }
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t cells = 1; cells <= 19; ++cells) {
+    for (const std::size_t lines : {1u, 2u, 40u}) {
+      std::string expected;
+      for (std::size_t line = 0; line < lines; ++line) {
+        char out[kMaxDataLine];
+        const auto length = encode_line(in + line * 3 * cells, out, static_cast<std::int16_t>(3 * cells));
+        expected.append(out, static_cast<std::size_t>(length));
+      }
+      for (const CellPath* path : runnable_paths()) {
+        SCOPED_TRACE(std::string(path->name) + " cells " + std::to_string(cells) + " lines " +
+                     std::to_string(lines));
+        std::string out(expected.size() + kBulkSlack, '?');
+        EXPECT_EQ(path->encode_lines(in, cells, lines, out.data()), expected.size());
+        EXPECT_EQ(out.substr(0, expected.size()), expected);
+      }
+    }
   }
 }

@@ -1,13 +1,17 @@
 #include "encode/encoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec/cell_codec.h"
+#include "codec/data_lines.h"
 #include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/screen.h"
 #include "platform/binary_file.h"
+
+static_assert(BinaryReader::kReadSlack >= kBulkSlack);
 
 std::int16_t encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
                             const std::string& input_name, std::int64_t section_number) {
@@ -16,42 +20,67 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
     output.write(input_name.data(), input_name.size());
     output.write("\r\n", 2);
   }
-  const auto line_bytes = static_cast<std::size_t>(kBytesPerCell * settings.cells_per_line);
+  const auto cells = static_cast<std::size_t>(settings.cells_per_line);
+  const std::size_t line_bytes = kBytesPerCell * cells;
+  // A full line with its CR LF; full lines go in bulk, as many at a time as
+  // the writer takes at once.
+  const auto full_length = static_cast<std::int64_t>(kCharsPerCell * cells + 3);
+  const std::int64_t lines_at_a_time = (kMaxRequest - kBulkSlack) / full_length;
   const bool split = settings.split_large_files != 0;
   const std::int64_t budget = settings.max_output_size;
   // Counted in 64 bits: a budget near the 32-bit limit must still trip.
   std::int64_t running_count = 0;
   bool first_line = true;
   for (;;) {
+    // After each line the length of the line just written estimates the
+    // next: the section ends once running_count + length > budget. So full
+    // lines run until (budget - running_count) / full_length of them are
+    // written, and at least one.
+    const std::int64_t lines =
+        split ? std::clamp<std::int64_t>((budget - running_count) / full_length, 1,
+                                         lines_at_a_time)
+              : lines_at_a_time;
+    const std::size_t wanted = static_cast<std::size_t>(lines) * line_bytes;
     const unsigned char* data = nullptr;
-    const std::size_t got = input.next(line_bytes, line_bytes, data);
+    const std::size_t got = input.next(wanted, line_bytes, data);
     // A failed read is not the end of the input: no terminator is written,
     // so nobody can take the truncated encoding for a whole one.
     if (input.read_failed()) return -1;
-    if (got == 0) break;
 
-    const unsigned char* source = data;
-    unsigned char padded[kMaxCellsPerLine * kBytesPerCell];
-    if (got % kBytesPerCell != 0) {
-      // The last cell's missing bytes are those the previous line of this
-      // section left at the same positions, zero on a section's first line.
-      if (first_line) {
-        std::memset(padded, 0, sizeof padded);
-      } else {
-        std::memcpy(padded, data - line_bytes, line_bytes);
-      }
-      std::memcpy(padded, data, got);
-      source = padded;
+    const std::size_t full = got / line_bytes;
+    if (full > 0) {
+      char* out = reinterpret_cast<char*>(
+          output.reserve(full * static_cast<std::size_t>(full_length) + kBulkSlack));
+      output.commit(encode_data_lines(data, cells, full, out));
+      if (output.failed()) return -1;
+      first_line = false;
+      running_count += static_cast<std::int64_t>(full) * full_length;
+      if (split && running_count + full_length > budget) return 0;
     }
-    char* line = reinterpret_cast<char*>(output.reserve(kMaxDataLine));
-    const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(got));
-    output.commit(static_cast<std::size_t>(length));
-    if (output.failed()) return -1;
-    first_line = false;
-
-    running_count += length;
-    // The line just written estimates the next: stop before it could overrun.
-    if (split && running_count + length > budget) return 0;
+    const std::size_t rest = got - full * line_bytes;
+    if (rest > 0) {
+      const unsigned char* source = data + full * line_bytes;
+      unsigned char padded[kMaxCellsPerLine * kBytesPerCell];
+      if (rest % kBytesPerCell != 0) {
+        // The last cell's missing bytes are those the previous line of this
+        // section left at the same positions, zero on a section's first line.
+        if (first_line) {
+          std::memset(padded, 0, sizeof padded);
+        } else {
+          std::memcpy(padded, source - line_bytes, line_bytes);
+        }
+        std::memcpy(padded, source, rest);
+        source = padded;
+      }
+      char* line = reinterpret_cast<char*>(output.reserve(kMaxDataLine));
+      const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(rest));
+      output.commit(static_cast<std::size_t>(length));
+      if (output.failed()) return -1;
+      first_line = false;
+      running_count += length;
+      if (split && running_count + length > budget) return 0;
+    }
+    if (got < wanted) break;  // the input is exhausted
   }
   output.write(kTerminatorAndEnd.data(), kTerminatorAndEnd.size());
   return -1;

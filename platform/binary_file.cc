@@ -4,7 +4,7 @@
 #include <cstring>
 #include <system_error>
 
-BinaryReader::BinaryReader() : buffer_(new unsigned char[kFileBufferSize]) {}
+BinaryReader::BinaryReader() : buffer_(new unsigned char[kFileBufferSize + kReadSlack]()) {}
 BinaryReader::~BinaryReader() = default;
 
 bool BinaryReader::open(const std::string& name) {

@@ -19,6 +19,10 @@
 // Reads a file front to back. REQUIRES: open() succeeded before next().
 class BinaryReader {
  public:
+  // How far past the bytes it returns a reader may read: bulk conversions
+  // load whole blocks.
+  static constexpr std::size_t kReadSlack = 64;
+
   BinaryReader();
   ~BinaryReader();
   BinaryReader(const BinaryReader&) = delete;
@@ -32,7 +36,9 @@ class BinaryReader {
   // Points `data` at the next min(count, bytes left) bytes and consumes them;
   // fewer than `count` only at the end of the file or on a read error, 0 when
   // nothing is left. The `history` bytes before `data` that were returned
-  // earlier stay readable there. REQUIRES: count + history <= kMaxRequest.
+  // earlier stay readable there, and kReadSlack bytes past the returned ones
+  // may be read (what they hold is no data). REQUIRES: count + history <=
+  // kMaxRequest.
   std::size_t next(std::size_t count, std::size_t history, const unsigned char*& data);
 
   // True once a read failed for another reason than the end of the file.
