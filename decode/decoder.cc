@@ -99,7 +99,8 @@ bool open_output(const Settings& settings, const std::string& input_name,
     rules.regular_only = true;
   }
   print("    uudecoded output file will be named ", output_name, "\r\n");
-  rules.inputs = inputs_of(input_name, settings.merge_multiple_files != 0, input);
+  const bool merging = settings.merge_multiple_files != 0;
+  rules.inputs = [&] { return inputs_of(input_name, merging, input); };
   const OutputOpen opened = output.open(output_name, rules);
   if (opened == OutputOpen::kOpened) return true;
   if (opened == OutputOpen::kNotRegular) {

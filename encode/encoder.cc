@@ -101,7 +101,8 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
     output_name += "uue";
   }
   // "notes.1" encoded with splitting on would otherwise truncate itself.
-  const OutputRules rules{{input.identity()}, false};
+  const FileIdentity input_identity = input.identity();
+  const OutputRules rules{[input_identity] { return std::vector{input_identity}; }, false};
   BinaryWriter output;
   for (;;) {
     if (settings.split_large_files) output_name = section_name(output_name, section_number);

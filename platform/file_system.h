@@ -1,8 +1,10 @@
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,12 @@ struct FileIdentity {
 // there is none.
 bool identity_of(const std::string& name, FileIdentity& out);
 
-// Opens `name` for reading and fills `identity`. kNoFile when it cannot be
-// opened or is a directory (which, as on the program's home system, is no
-// input).
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity);
+// Opens `name` for reading and fills `identity`, and `size` with the size
+// of a regular file (0 when the system cannot tell one: a device, a pipe,
+// an empty file). kNoFile when it cannot be opened or is a directory
+// (which, as on the program's home system, is no input).
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
+                            std::uint64_t& size);
 
 // Reads up to `size` bytes into `into`: the count read, 0 at the end of the
 // file, -1 on a read error.
@@ -40,7 +44,10 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size);
 // How an output file is allowed to be opened.
 struct OutputRules {
   // The files this output must not be, since they are still to be read.
-  std::vector<FileIdentity> inputs;
+  // Asked only when a file already stands at the name (a file made new can
+  // be none of them), so a long series of sections is not looked up for
+  // nothing. None when empty.
+  std::function<std::vector<FileIdentity>()> inputs;
   // The name came from the data, not from the user: only a regular file of
   // its own may be written. A link, FIFO or device standing at the name, or
   // a name the system takes for a device, is refused instead of written
@@ -49,6 +56,13 @@ struct OutputRules {
 };
 
 enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
+
+// Whether the file `existing` is one of the inputs that `rules` protect.
+inline bool is_an_input(const OutputRules& rules, const FileIdentity& existing) {
+  if (!rules.inputs) return false;
+  const std::vector<FileIdentity> inputs = rules.inputs();
+  return std::find(inputs.begin(), inputs.end(), existing) != inputs.end();
+}
 
 // Opens `name` for writing and truncates it, unless the rules refuse it; a
 // refused file is left untouched. On kOpened, `file` is the open file.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -33,7 +32,8 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity) {
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
+                            std::uint64_t& size) {
   const char* path = system_name(name);
   if (path == nullptr) return kNoFile;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -44,6 +44,7 @@ SystemFile open_for_reading(const std::string& name, FileIdentity& identity) {
     return kNoFile;
   }
   identity = identity_from(st);
+  size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   return fd;
 }
 
@@ -83,10 +84,7 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   struct stat st;
   if (::fstat(fd, &st) != 0) return refuse(OutputOpen::kCannotOpen);
   if (rules.regular_only && !S_ISREG(st.st_mode)) return refuse(OutputOpen::kNotRegular);
-  if (std::find(rules.inputs.begin(), rules.inputs.end(), identity_from(st)) !=
-      rules.inputs.end()) {
-    return refuse(OutputOpen::kIsAnInput);
-  }
+  if (is_an_input(rules, identity_from(st))) return refuse(OutputOpen::kIsAnInput);
   // Truncated only now, after the checks: a refused file keeps its bytes.
   if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return refuse(OutputOpen::kCannotOpen);
   if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.

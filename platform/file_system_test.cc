@@ -17,7 +17,8 @@ TEST(FileSystem, ANameWithANulByteNamesNoFile) {
     SCOPED_TRACE(name);
     FileIdentity id;
     EXPECT_FALSE(identity_of(name, id));
-    EXPECT_EQ(open_for_reading(name, id), kNoFile);
+    std::uint64_t size = 0;
+    EXPECT_EQ(open_for_reading(name, id, size), kNoFile);
     SystemFile file = kNoFile;
     for (const bool regular_only : {false, true}) {
       EXPECT_EQ(open_for_writing(name, OutputRules{{}, regular_only}, file),

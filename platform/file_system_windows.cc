@@ -70,7 +70,8 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return known;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity) {
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
+                            std::uint64_t& size) {
   std::wstring path;
   if (!system_name(name, path)) return kNoFile;
   // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
@@ -78,10 +79,14 @@ SystemFile open_for_reading(const std::string& name, FileIdentity& identity) {
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return kNoFile;
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(h, &info)) {
+  LARGE_INTEGER file_size;
+  if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+      GetFileSizeEx(h, &file_size)) {
     identity = identity_from(info);
+    size = static_cast<std::uint64_t>(file_size.QuadPart);
   } else {
     identity = FileIdentity{};  // a pipe or a device: no file to protect
+    size = 0;
   }
   return file_of(h);
 }
@@ -125,10 +130,7 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
       (!is_file || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
     return refuse(OutputOpen::kNotRegular);
   }
-  if (is_file && std::find(rules.inputs.begin(), rules.inputs.end(), identity_from(info)) !=
-                     rules.inputs.end()) {
-    return refuse(OutputOpen::kIsAnInput);
-  }
+  if (is_file && is_an_input(rules, identity_from(info))) return refuse(OutputOpen::kIsAnInput);
   // Truncated only now, after the checks: a refused file keeps its bytes.
   if (is_file && !SetEndOfFile(h)) return refuse(OutputOpen::kCannotOpen);
   file = file_of(h);

@@ -3,7 +3,8 @@
 bool InputFile::open(const std::string& name) {
   close();
   read_failed_ = false;
-  file_ = open_for_reading(name, identity_);
+  read_so_far_ = 0;
+  file_ = open_for_reading(name, identity_, size_);
   return file_ != kNoFile;
 }
 
@@ -13,9 +14,12 @@ void InputFile::close() {
 }
 
 std::size_t InputFile::read(void* into, std::size_t size) {
-  if (file_ == kNoFile || read_failed_) return 0;
+  if (file_ == kNoFile || read_failed_ || (size_ > 0 && read_so_far_ >= size_)) return 0;
   const std::ptrdiff_t got = read_from(file_, into, size);
-  if (got >= 0) return static_cast<std::size_t>(got);
+  if (got >= 0) {
+    read_so_far_ += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  }
   read_failed_ = true;
   return 0;
 }

@@ -2,6 +2,7 @@
 #define PLATFORM_INPUT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
@@ -30,7 +31,8 @@ class InputFile {
   FileIdentity identity() const { return identity_; }
 
   // Reads up to `size` bytes into `into`; 0 at the end of the file or after
-  // a read error.
+  // a read error. A regular file ends at the size it had when opened, with
+  // no read to find that out: a section of 16 KB takes one read, not two.
   std::size_t read(void* into, std::size_t size);
 
   // True once a read failed for another reason than the end of the file.
@@ -39,6 +41,8 @@ class InputFile {
  private:
   SystemFile file_ = kNoFile;
   FileIdentity identity_;
+  std::uint64_t size_ = 0;  // 0 when not known
+  std::uint64_t read_so_far_ = 0;
   bool read_failed_ = false;
 };
 
