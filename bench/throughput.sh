@@ -24,7 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update >/dev/null
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >/dev/null
 fi
-paths=(scalar ssse3 avx2)
+paths=(scalar ssse3 avx2 avx512vbmi)
 for path in "${paths[@]}"; do
   cmake -S "$root" -B "$root/build-path-$path" -DPELKAN_TESTS=OFF \
         -DPELKAN_CODEC_PATH="$path" >/dev/null
@@ -38,7 +38,7 @@ import glob, os, shutil, statistics, subprocess, sys, time
 
 root, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 sizes = [int(s) for s in sys.argv[4:]]
-paths = ["scalar", "ssse3", "avx2"]
+paths = ["scalar", "ssse3", "avx2", "avx512vbmi"]
 pelkan = {p: os.path.join(root, "build-path-%s/pelkan" % p) for p in paths}
 pelkan["auto"] = os.path.join(root, "build-bench-auto/pelkan")
 file_floor = os.path.join(root, "build-bench-auto/file_floor")

@@ -17,6 +17,9 @@ constexpr CellPath kPaths[] = {
      decode_lines_ssse3},
     {"avx2", has_avx2, encode_cells_avx2, decode_cells_avx2, encode_lines_avx2,
      decode_lines_avx2},
+    // Whole lines in one block; a line's short last cells go the AVX2 way.
+    {"avx512vbmi", has_avx512vbmi, encode_cells_avx2, decode_cells_avx2, encode_lines_vbmi,
+     decode_lines_vbmi},
 #endif
 };
 
@@ -28,9 +31,9 @@ const CellPath& choose_path() {
   }
 #endif
   // Fastest first, as measured on whole lines in bulk (bench/codec_bench):
-  // AVX2 encodes 8 cells a block against SSSE3's 4, and decodes at least as
-  // fast.
-  for (const char* name : {"avx2", "ssse3"}) {
+  // VBMI takes a default line in one block each way, AVX2 in two, SSSE3 in
+  // four.
+  for (const char* name : {"avx512vbmi", "avx2", "ssse3"}) {
     for (const CellPath& path : kPaths) {
       if (std::strcmp(path.name, name) == 0 && path.supported()) return path;
     }

@@ -6,7 +6,7 @@
 
 // Bulk conversions of whole cells, one implementation per processor feature,
 // all giving the same bytes. The portable table-driven path is always there;
-// SSSE3 and AVX2 paths are added on x86. One of them is chosen once, at
+// SSSE3, AVX2 and AVX-512 VBMI paths are added on x86. One of them is chosen once, at
 // start, as the fastest the processor has (or fixed when the program is
 // built with PELKAN_CODEC_PATH).
 struct CellPath {

@@ -21,6 +21,14 @@ std::size_t decode_lines_avx2(const char* text, std::size_t size, unsigned char*
                               std::size_t room, std::size_t& written);
 bool has_ssse3();
 bool has_avx2();
+
+// Whole lines with AVX-512 VBMI (codec/cells_avx512.cc); call only where
+// has_avx512vbmi().
+std::size_t encode_lines_vbmi(const unsigned char* in, std::size_t cells, std::size_t lines,
+                              char* out);
+std::size_t decode_lines_vbmi(const char* text, std::size_t size, unsigned char* out,
+                              std::size_t room, std::size_t& written);
+bool has_avx512vbmi();
 #endif
 
 #endif  // CODEC_CELLS_X86_H_

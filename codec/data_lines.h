@@ -38,21 +38,31 @@ std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char*
                               std::size_t room, std::size_t& written);
 
 // The shape of the line at the front of `text`, if it ends where its count
-// character calls for.
+// character calls for. It remembers the count character it was worked out
+// for: in the common run of lines of one length the next line's shape is
+// known before its bytes are read, so the reader need not wait for them.
 struct LineShape {
-  std::size_t cells;  // cells after the count character
-  std::size_t count;  // bytes of data
-  std::size_t next;   // where the next line starts, after LF or CR LF
+  int count_char = -1;  // the character the fields below were worked out for
+  std::size_t count = 0;  // bytes of data
+  std::size_t cells = 0;  // cells after the count character
+  std::size_t end = 0;    // where its line break must stand
+  std::size_t next = 0;   // where the next line starts, after LF or CR LF
 };
 
 // Fills `line` from the count character at text[0] and returns true when
 // that is no line break and the line's break, LF or CR LF, stands right
 // after its cells and within `size`. Says nothing about the cells.
 inline bool data_line_shape(const char* text, std::size_t size, LineShape& line) {
-  if (size == 0 || text[0] == '\r' || text[0] == '\n') return false;
-  line.count = static_cast<std::size_t>(six_bit_value(text[0]));
-  line.cells = (line.count + 2) / 3;
-  const std::size_t end = 1 + kCharsPerCell * line.cells;
+  if (size == 0) return false;
+  const int count_char = static_cast<unsigned char>(text[0]);
+  if (count_char != line.count_char) {
+    if (count_char == '\r' || count_char == '\n') return false;
+    line.count_char = count_char;
+    line.count = static_cast<std::size_t>(six_bit_value(text[0]));
+    line.cells = (line.count + 2) / 3;
+    line.end = 1 + kCharsPerCell * line.cells;
+  }
+  const std::size_t end = line.end;
   if (end + 1 > size) return false;
   if (text[end] == '\n') {
     line.next = end + 1;
