@@ -35,7 +35,7 @@ PELKAN_VBMI inline __m512i spread_cells() {
 // The character of each six-bit value: "`" for 0, value + 32 otherwise.
 alignas(64) constexpr auto kAlphabet = [] {
   std::array<char, 64> table{};
-  for (int v = 0; v < 64; ++v) table[v] = static_cast<char>(v == 0 ? '`' : v + 32);
+  for (std::size_t v = 0; v < 64; ++v) table[v] = static_cast<char>(v == 0 ? '`' : v + 32);
   return table;
 }();
 
@@ -43,7 +43,7 @@ alignas(64) constexpr auto kAlphabet = [] {
 // joined dwords (each holds b2 b1 b0 from its low byte up).
 alignas(64) constexpr auto kPackCells = [] {
   std::array<char, 64> order{};
-  for (int i = 0; i < 48; ++i) order[i] = static_cast<char>(4 * (i / 3) + 2 - i % 3);
+  for (std::size_t i = 0; i < 48; ++i) order[i] = static_cast<char>(4 * (i / 3) + 2 - i % 3);
   return order;
 }();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
@@ -25,7 +26,8 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
   // A full line with its CR LF; full lines go in bulk, as many at a time as
   // the writer takes at once.
   const auto full_length = static_cast<std::int64_t>(kCharsPerCell * cells + 3);
-  const std::int64_t lines_at_a_time = (kMaxRequest - kBulkSlack) / full_length;
+  const std::int64_t lines_at_a_time =
+      static_cast<std::int64_t>(kMaxRequest - kBulkSlack) / full_length;
   const bool split = settings.split_large_files != 0;
   const std::int64_t budget = settings.max_output_size;
   // Counted in 64 bits: a budget near the 32-bit limit must still trip.
