@@ -20,6 +20,23 @@ def posix_only(why):
     return unittest.skipIf(ON_WINDOWS, "Windows has no %s" % why)
 
 
+def run_program(command_line, cwd, stdin=b"", timeout=60):
+    """Runs a command with `stdin` as its standard input; returns its exit
+    status, standard output and standard error. They go through files, not
+    pipes, so that only the program's own end is waited for: the first Wine
+    program after its server starts leaves Wine's own services running, and
+    they would hold a pipe open long after."""
+    with tempfile.TemporaryFile() as fin, tempfile.TemporaryFile() as fout, \
+            tempfile.TemporaryFile() as ferr:
+        fin.write(stdin)
+        fin.seek(0)
+        done = subprocess.run(command_line, cwd=cwd, stdin=fin, stdout=fout, stderr=ferr,
+                              timeout=timeout)
+        fout.seek(0)
+        ferr.seek(0)
+        return done.returncode, fout.read(), ferr.read()
+
+
 def command(program, runner, args):
     """The command line that runs `program` with `args` under `runner`, a
     command given as words separated by spaces, or none."""
@@ -114,9 +131,8 @@ class PelkanCase(unittest.TestCase):
     def run_pelkan(self, *args, stdin=b"", timeout=60, cwd=""):
         """Runs pelkan with `args` in the test's directory (or `cwd` inside
         it); returns its standard output bytes."""
-        done = subprocess.run(command(PELKAN, RUNNER, args), cwd=os.path.join(self.dir, cwd),
-                              input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout)
-        self.assertEqual(done.returncode, 0, (done.stderr, done.stdout[-300:]))
-        self.assertEqual(done.stderr, b"")
-        return done.stdout
+        status, out, err = run_program(command(PELKAN, RUNNER, args),
+                                       os.path.join(self.dir, cwd), stdin, timeout)
+        self.assertEqual(status, 0, (err, out[-300:]))
+        self.assertEqual(err, b"")
+        return out

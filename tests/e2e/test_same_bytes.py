@@ -4,11 +4,10 @@ every file written must be the same bytes."""
 import os
 import random
 import shutil
-import subprocess
 import tempfile
 import unittest
 
-from pelkan_run import PELKAN, RUNNER, command
+from pelkan_run import PELKAN, RUNNER, command, run_program
 
 OTHER = os.environ.get("PELKAN_OTHER", "")
 
@@ -38,13 +37,13 @@ def run_session(program, runner, args, stdin, files):
         for name, data in files.items():
             with open(os.path.join(directory, name), "wb") as f:
                 f.write(data)
-        done = subprocess.run(command(program, runner, args), cwd=directory, input=stdin,
-                              stdout=subprocess.PIPE, timeout=120, check=True)
+        status, out, _ = run_program(command(program, runner, args), directory, stdin, 120)
+        assert status == 0, (program, args, status)
         written = {}
         for name in sorted(os.listdir(directory)):
             with open(os.path.join(directory, name), "rb") as f:
                 written[name] = f.read()
-        return done.stdout, written
+        return out, written
     finally:
         shutil.rmtree(directory, True)
 

@@ -55,11 +55,14 @@ class TerminalCase(PelkanCase):
         os.close(self.fd)
         super().tearDown()
 
-    def wait_for(self, text, timeout=10):
-        """Reads the terminal until `text` has appeared since the last call."""
+    def wait_for(self, text, timeout=10, must=True):
+        """Reads the terminal until `text` has appeared since the last call;
+        returns what came up to it, or None if it did not come and need not."""
         deadline = time.monotonic() + timeout
         while text not in self.seen:
             left = deadline - time.monotonic()
+            if left <= 0 and not must:
+                return None
             self.assertGreater(left, 0, "no %r in %r" % (text, self.seen[-300:]))
             ready, _, _ = select.select([self.fd], [], [], left)
             if ready:
@@ -213,13 +216,15 @@ class WindowsConsole(TerminalCase):
     def test_keys_function_keys_and_typed_names(self):
         self.write("note.txt", b"hello")
         self.wait_for(b"Press any key to continue...", timeout=30)
-        # Wine's console takes the terminal out of line mode once it runs,
-        # and drops what was typed before: the first key waits for that.
-        deadline = time.monotonic() + 30
-        while termios.tcgetattr(self.fd)[3] & termios.ECHO and time.monotonic() < deadline:
-            time.sleep(0.01)
-        os.write(self.fd, b"x")
-        self.wait_for(b"Your choice -=>")
+        # Wine's console drops what is typed while it sets the terminal up,
+        # which can take a while on a busy machine: the first key goes again
+        # until the menu shows (another "x" at the menu chooses nothing).
+        for _ in range(20):
+            os.write(self.fd, b"x")
+            if self.wait_for(b"Your choice -=>", timeout=3, must=False) is not None:
+                break
+        else:
+            self.fail("the menu never showed")
         # At the main menu: no choice, nothing drawn (Delete is not "3").
         for key in KEYS:
             os.write(self.fd, key)
