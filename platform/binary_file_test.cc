@@ -70,14 +70,14 @@ TEST(BinaryWriter, RefusedOutputKeepsItsBytes) {
   write_file("in.bin", "keep these");
   BinaryReader reader;
   ASSERT_TRUE(reader.open("in.bin"));
-  const OutputRules not_the_input{[&] { return std::vector{reader.identity()}; }, false};
+  const auto the_input = [&] { return std::vector{reader.identity()}; };
   BinaryWriter writer;
-  EXPECT_EQ(writer.open("in.bin", not_the_input), OutputOpen::kIsAnInput);
+  EXPECT_EQ(writer.open("in.bin", OutputRules{the_input, false}), OutputOpen::kIsAnInput);
   EXPECT_FALSE(writer.is_open());
   EXPECT_EQ(read_file("in.bin"), "keep these");
   // Any other file is created, or truncated and written.
   write_file("out.bin", "old bytes, longer than the new ones");
-  ASSERT_EQ(writer.open("out.bin", not_the_input), OutputOpen::kOpened);
+  ASSERT_EQ(writer.open("out.bin", OutputRules{the_input, true}), OutputOpen::kOpened);
   writer.write("new", 3);
   EXPECT_TRUE(writer.close());
   EXPECT_EQ(read_file("out.bin"), "new");
