@@ -31,8 +31,8 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
   const bool split = settings.split_large_files != 0;
   const std::int64_t budget = settings.max_output_size;
   // Counted in 64 bits: a budget near the 32-bit limit must still trip.
+  // Nothing written yet in this section while it is 0: every line counts.
   std::int64_t running_count = 0;
-  bool first_line = true;
   for (;;) {
     // After each line the length of the line just written estimates the
     // next: the section ends once running_count + length > budget. So full
@@ -55,7 +55,6 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
           output.reserve(full * static_cast<std::size_t>(full_length) + kBulkSlack));
       output.commit(encode_data_lines(data, cells, full, out));
       if (output.failed()) return -1;
-      first_line = false;
       running_count += static_cast<std::int64_t>(full) * full_length;
       if (split && running_count + full_length > budget) return 0;
     }
@@ -66,7 +65,7 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
       if (rest % kBytesPerCell != 0) {
         // The last cell's missing bytes are those the previous line of this
         // section left at the same positions, zero on a section's first line.
-        if (first_line) {
+        if (running_count == 0) {
           std::memset(padded, 0, sizeof padded);
         } else {
           std::memcpy(padded, source - line_bytes, line_bytes);
@@ -78,7 +77,6 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
       const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(rest));
       output.commit(static_cast<std::size_t>(length));
       if (output.failed()) return -1;
-      first_line = false;
       running_count += length;
       if (split && running_count + length > budget) return 0;
     }
