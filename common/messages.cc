@@ -13,13 +13,13 @@ void wait_for_key(const Settings& settings, KeyWait when, std::string_view promp
 }
 
 void report_output_open_error(const std::string& name) {
-  print("Error opening output file ", name, "\r\n");
+  print("Error opening output file ", shown(name), "\r\n");
 }
 
 void report_read_error(const std::string& name) {
-  print("\a\aError reading input file ", name, "\r\n");
+  print("\a\aError reading input file ", shown(name), "\r\n");
 }
 
 void report_write_error(const std::string& name) {
-  print("\a\aError writing to output file ", name, "\r\n");
+  print("\a\aError writing to output file ", shown(name), "\r\n");
 }

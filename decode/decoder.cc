@@ -1,7 +1,7 @@
 #include "decode/decoder.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
@@ -9,6 +9,7 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "decode/decoder_testing.h"
 #include "platform/binary_file.h"
 #include "platform/text_file.h"
 
@@ -62,74 +63,109 @@ std::string section_file(const std::string& input_name, bool merging, std::int64
   return merging ? section_name(input_name, number) : input_name;
 }
 
-// The files a decoding must not write to because it reads them: the input,
-// or with merging every section of the series that exists now.
-std::vector<FileIdentity> inputs_of(const std::string& input_name, bool merging,
-                                    const TextFile& first) {
-  std::vector<FileIdentity> inputs{first.identity()};
+// One decoding: what its steps share, set once at its start.
+struct Decoding {
+  Decoding(const Settings& settings_in, const std::string& input_name_in,
+           std::string& output_name_in, LineReading reading_in)
+      : settings(settings_in),
+        input_name(input_name_in),
+        output_name(output_name_in),
+        merging(settings_in.merge_multiple_files != 0),
+        reading(reading_in) {}
+
+  const Settings& settings;
+  const std::string& input_name;
+  std::string& output_name;  // the caller's; the begin line's name when empty
+  const bool merging;
+  const LineReading reading;
+
+  TextFile input;
+  std::string section;  // the name of the section file being read
+  BinaryWriter output;
+  FileIdentity output_identity;
+  bool output_identity_known = false;
+};
+
+// Whether `existing`, a file standing at the output's name, is one the
+// decoding still reads: its first file, or with merging any section of the
+// series that exists now. Asked only when a file already stands there; the
+// sections are looked up one at a time, so a series of any length costs no
+// memory.
+bool is_an_input(const Decoding& d, const FileIdentity& first, const FileIdentity& existing) {
+  if (existing == first) return true;
   FileIdentity id;
   for (std::int64_t number = 2;
-       merging && identity_of(section_file(input_name, merging, number), id); ++number) {
-    inputs.push_back(id);
+       d.merging && identity_of(section_file(d.input_name, d.merging, number), id); ++number) {
+    if (id == existing) return true;
   }
-  return inputs;
+  return false;
 }
 
 // Picks the output name for a decoding and opens the output. Returns false
 // after reporting why it cannot be written.
-bool open_output(const Settings& settings, const std::string& input_name,
-                 const TextFile& input, const std::string& begin_name,
-                 std::string& output_name, BinaryWriter& output) {
+bool open_output(Decoding& d, const std::string& begin_name) {
   OutputRules rules;
-  if (output_name.empty()) {
+  if (d.output_name.empty()) {
     if (begin_name.empty()) {
       write_text("Unable to read a file name in the begin line!\r\n");
       return false;
     }
-    output_name = last_component(begin_name);
+    const std::string name = last_component(begin_name);
     // A NUL byte would cut the name short on its way to the system, so the
-    // file written would not be the one announced.
-    if (output_name.empty() || output_name == "." || output_name == ".." ||
-        output_name.find('\0') != std::string::npos) {
-      print("Refusing output file name ", begin_name, " from the begin line!\r\n");
+    // file written would not be the one announced; other control bytes
+    // (an ESC starting a terminal sequence) would make the messages lie
+    // about the name.
+    if (name.empty() || name == "." || name == ".." ||
+        std::any_of(begin_name.begin(), begin_name.end(), is_control_byte)) {
+      print("Refusing output file name ", shown(begin_name), " from the begin line!\r\n");
       return false;
     }
+    d.output_name = name;
     // A name from the data must not lead the write through a planted link,
     // nor hang on a FIFO.
     rules.regular_only = true;
   }
-  print("    uudecoded output file will be named ", output_name, "\r\n");
-  const bool merging = settings.merge_multiple_files != 0;
-  rules.inputs = [&] { return inputs_of(input_name, merging, input); };
-  const OutputOpen opened = output.open(output_name, rules);
-  if (opened == OutputOpen::kOpened) return true;
+  print("    uudecoded output file will be named ", shown(d.output_name), "\r\n");
+  rules.is_input = [&d, first = d.input.identity()](const FileIdentity& existing) {
+    return is_an_input(d, first, existing);
+  };
+  const OutputOpen opened = d.output.open(d.output_name, rules);
+  if (opened == OutputOpen::kOpened) {
+    d.output_identity_known = d.output.identity(d.output_identity);
+    return true;
+  }
   if (opened == OutputOpen::kNotRegular) {
-    print("Refusing to write through ", output_name, ", which is not a regular file!\r\n");
+    print("Refusing to write through ", shown(d.output_name), ", which is not a regular file!\r\n");
     return false;
   }
-  report_output_open_error(output_name);
+  report_output_open_error(d.output_name);
   if (opened == OutputOpen::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
   }
-  wait_for_key(settings, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
+  wait_for_key(d.settings, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
   return false;
 }
 
 // Finds the begin line in the first section file and opens the output it
 // names. Returns false after reporting why the decoding cannot start.
-bool start_output(const Settings& settings, const std::string& input_name,
-                  const std::string& section, TextFile& input, std::string& output_name,
-                  BinaryWriter& output) {
+bool start_output(Decoding& d) {
   std::string begin_name;
-  if (find_begin_line(input, begin_name) != 0) {
-    if (input.read_failed()) {
-      report_read_error(section);
+  if (find_begin_line(d.input, begin_name) != 0) {
+    if (d.input.read_failed()) {
+      report_read_error(d.section);
     } else {
       write_text("Unable to find begin line!\r\n");
     }
     return false;
   }
-  return open_output(settings, input_name, input, begin_name, output_name, output);
+  return open_output(d, begin_name);
+}
+
+// Whether the section file just opened is the output being written: a name
+// in the data (a begin line naming "big.2") or a link made meanwhile can
+// lead there, and reading it would feed the output back into itself.
+bool is_the_output(const Decoding& d) {
+  return d.output_identity_known && d.input.identity() == d.output_identity;
 }
 
 // Decodes the run of plain data lines at the front of the input's buffer
@@ -150,40 +186,45 @@ bool decode_run(TextFile& input, BinaryWriter& output) {
 }
 
 // Decodes the data lines of one section file into the output.
-SectionEnd decode_section(const Settings& settings, LineReading reading, TextFile& input,
-                          const std::string& section, BinaryWriter& output,
-                          const std::string& output_name) {
-  const bool merging = settings.merge_multiple_files != 0;
+SectionEnd decode_section(Decoding& d) {
   bool found = false;  // a data line or the end line
-  std::int16_t result;
+  DataLine result;
   for (;;) {
-    if (reading == LineReading::kBulk && decode_run(input, output)) found = true;
+    if (d.reading == LineReading::kBulk && decode_run(d.input, d.output)) found = true;
     std::string_view line;
-    result = next_data_line(input, merging, line);
-    if (result != -1) found = true;
-    if (result == 0) {
-      unsigned char* out = output.reserve(kMaxLineCount);
-      output.commit(decode_piece(line, out));
+    result = next_data_line(d.input, d.merging, line);
+    if (result != DataLine::kEndOfFile) found = true;
+    if (result == DataLine::kData) {
+      unsigned char* out = d.output.reserve(kMaxLineCount);
+      d.output.commit(decode_piece(line, out));
     }
-    if (output.failed()) {
-      report_write_error(output_name);
+    if (d.output.failed()) {
+      report_write_error(d.output_name);
       return SectionEnd::kFailed;
     }
-    if (result != 0) break;
+    if (result != DataLine::kData) break;
   }
-  if (!found && !input.read_failed()) {
-    wait_for_key(settings, KeyWait::kAlways,
+  if (!found && !d.input.read_failed()) {
+    wait_for_key(d.settings, KeyWait::kAlways,
                  "\aNo legitimate data found!   Press any key to continue...");
-    if (!output.close()) report_write_error(output_name);
+    if (!d.output.close()) report_write_error(d.output_name);
     return SectionEnd::kFailed;
   }
-  if (input.read_failed()) {
-    report_read_error(section);
-    output.close();
+  if (d.input.read_failed()) {
+    report_read_error(d.section);
+    d.output.close();
     return SectionEnd::kFailed;
   }
-  input.close();
-  return result == 1 ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
+  d.input.close();
+  return result == DataLine::kEndLine ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
+}
+
+// Says that a merge ends before section `d.section`, after `why`, and waits
+// for a key in the menu-driven mode.
+void end_of_series(const Decoding& d, std::string_view why) {
+  print(why, "    ...assuming no more sections.");
+  wait_for_key(d.settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n",
+               "\r\n");
 }
 
 }  // namespace
@@ -210,55 +251,58 @@ std::int16_t find_begin_line(TextFile& file, std::string& name_out) {
   return 0;
 }
 
-std::int16_t next_data_line(TextFile& file, bool merging, std::string_view& line_out) {
+DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out) {
   std::string_view piece;
   while (file.next_piece(piece)) {
     // "endpoints\n" has exactly the length its count character calls for,
     // so it is data, not an end line.
     if (piece.size() == data_line_length(six_bit_value(piece.front()))) {
       line_out = piece;
-      return 0;
+      return DataLine::kData;
     }
-    if (piece.starts_with(kEndMark)) return 1;
+    if (piece.starts_with(kEndMark)) return DataLine::kEndLine;
     if (!merging) {
       line_out = piece;
-      return 0;
+      return DataLine::kData;
     }
   }
-  return -1;
+  return DataLine::kEndOfFile;
 }
 
-std::int16_t decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name, LineReading reading) {
-  const bool merging = settings.merge_multiple_files != 0;
-  TextFile input;
-  BinaryWriter output;
+std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,
+                                 std::string& output_name, LineReading reading) {
+  Decoding d(settings, input_name, output_name, reading);
   for (std::int64_t number = 1;; ++number) {
-    const std::string section = section_file(input_name, merging, number);
-    print("Opening input file ", section, " for decoding...\r\n");
-    if (!input.open(section)) {
-      if (!merging) {
-        print("Unable to open input file ", section, "!\r\n");
+    d.section = section_file(input_name, d.merging, number);
+    print("Opening input file ", shown(d.section), " for decoding...\r\n");
+    if (!d.input.open(d.section)) {
+      if (!d.merging) {
+        print("Unable to open input file ", shown(d.section), "!\r\n");
         return -1;
       }
-      print("    Unable to open next file (", section, ")\r\n",
-            "    ...assuming no more sections.");
-      wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n",
-                   "\r\n");
+      end_of_series(d, "    Unable to open next file (" + shown(d.section) + ")\r\n");
       break;
     }
-    if (number == 1 &&
-        !start_output(settings, input_name, section, input, output_name, output)) {
-      return -1;
+    if (number == 1) {
+      if (!start_output(d)) return -1;
+    } else if (is_the_output(d)) {
+      d.input.close();
+      end_of_series(d, "    Not reading next file (" + shown(d.section) +
+                           "): it is the output file\r\n");
+      break;
     }
-    const SectionEnd end =
-        decode_section(settings, reading, input, section, output, output_name);
+    const SectionEnd end = decode_section(d);
     if (end == SectionEnd::kFailed) return -1;
-    if (end == SectionEnd::kEndLine || !merging) break;
+    if (end == SectionEnd::kEndLine || !d.merging) break;
   }
-  if (output.is_open() && !output.close()) {
-    report_write_error(output_name);
+  if (d.output.is_open() && !d.output.close()) {
+    report_write_error(d.output_name);
     return -1;
   }
   return 0;
+}
+
+std::int16_t decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name) {
+  return decode_file_reading(settings, input_name, output_name, LineReading::kBulk);
 }

@@ -9,11 +9,6 @@
 
 class TextFile;
 
-// How the decoder takes data lines: runs of plain data lines in bulk, the
-// rest piece by piece; or, for tests that prove the two alike, every line
-// piece by piece.
-enum class LineReading { kBulk, kPieceByPiece };
-
 // Decodes the encoded data in the text file `input_name`, or with merging on
 // in the section files NAME.1, NAME.2, ... (NAME cut after its first "."),
 // into one binary file. An empty `output_name` means the name in the begin
@@ -22,7 +17,7 @@ enum class LineReading { kBulk, kPieceByPiece };
 // used. Returns 0 when the data ended (end line, end of file, or a missing
 // next section), -1 on the failures it reports.
 std::int16_t decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name, LineReading reading = LineReading::kBulk);
+                         std::string& output_name);
 
 // Reads pieces until one begins with "begin ", then reads from it an octal
 // mode (not used) and the file name as the next word. Returns 0 with the
@@ -30,11 +25,15 @@ std::int16_t decode_file(const Settings& settings, const std::string& input_name
 // name, or -1 at the end of the file.
 std::int16_t find_begin_line(TextFile& file, std::string& name_out);
 
-// Reads the next data line: returns 0 with the piece (its LF included) in
-// `line_out`, 1 when an end line was read, -1 at the end of the file. A
-// piece of exactly the length its count character calls for is data;
-// otherwise one starting with "end" is an end line; any other is data
+// What next_data_line found; the values are the ones the decoder has always
+// given them.
+enum class DataLine : std::int16_t { kData = 0, kEndLine = 1, kEndOfFile = -1 };
+
+// Reads the next data line: kData with the piece (its LF included) in
+// `line_out`, kEndLine when an end line was read, kEndOfFile at the end of
+// the file. A piece of exactly the length its count character calls for is
+// data; otherwise one starting with "end" is an end line; any other is data
 // without merging and skipped foreign text with `merging`.
-std::int16_t next_data_line(TextFile& file, bool merging, std::string_view& line_out);
+DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out);
 
 #endif  // DECODE_DECODER_H_

@@ -1,12 +1,15 @@
 #include "decode/decoder.h"
+#include "decode/decoder_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "codec/cell_codec.h"
+#include "common/screen.h"
 #include "common/settings.h"
 #include "platform/test_fixtures.h"
 #include "platform/text_file.h"
@@ -41,7 +44,9 @@ std::string judge(const std::string& text, bool merge) {
   EXPECT_TRUE(file.open("t"));
   std::string verdicts;
   std::string_view line;
-  for (std::int16_t r; (r = next_data_line(file, merge, line)) != -1;) verdicts += r == 0 ? 'D' : 'E';
+  for (DataLine r; (r = next_data_line(file, merge, line)) != DataLine::kEndOfFile;) {
+    verdicts += r == DataLine::kData ? 'D' : 'E';
+  }
   return verdicts;
 }
 
@@ -256,10 +261,16 @@ TEST_F(Decode, UnsafeBeginLineNamesAreRefused) {
 
 TEST_F(Decode, NoLinkFifoOrDeviceAtABeginLineNameIsWrittenThrough) {
   write_file("target", "keep");
-  if (!make_link("target", "link") || !make_fifo("fifo") || !make_link("/dev/null", "dev")) {
-    GTEST_SKIP() << "no symbolic links or FIFOs for tests here";
+  // A second name of a file elsewhere is written through as surely as a
+  // symbolic link.
+  if (!make_hard_link("target", "hard")) GTEST_SKIP() << "no hard links for tests here";
+  std::vector<std::string> names = {"hard"};
+  if (make_link("target", "link") && make_fifo("fifo") && make_link("/dev/null", "dev")) {
+    names.insert(names.end(), {"link", "fifo", "dev"});
+  } else {
+    std::cout << "no symbolic links or FIFOs for tests here; hard links alone tried\n";
   }
-  for (const std::string name : {"link", "fifo", "dev"}) {
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
     EXPECT_EQ(decode("in.txt"), -1);
@@ -269,6 +280,47 @@ TEST_F(Decode, NoLinkFifoOrDeviceAtABeginLineNameIsWrittenThrough) {
                                          ", which is not a regular file!\r\n");
   }
   EXPECT_EQ(read_file("target"), "keep");
+}
+
+TEST_F(Decode, ControlBytesInABeginLineNameAreRefused) {
+  // The name would reach the terminal in the messages: an ESC sequence could
+  // erase what came before and show another name than the file written.
+  using namespace std::string_literals;
+  for (const std::string& name : {".profile\x1b[2K\x1b[Gharmless.txt"s, "a\x7f"s, "\x01"s,
+                                 "dir\x1b/x"s}) {
+    SCOPED_TRACE(shown(name));
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
+                                     "Refusing output file name " + shown(name) +
+                                         " from the begin line!\r\n");
+  }
+  EXPECT_EQ(shown(".profile\x1b[2K\x7f"), ".profile\\x1B[2K\\x7F");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 1);  // in.txt alone
+}
+
+TEST_F(Decode, MergeNeverReadsItsOwnOutput) {
+  // Section 1 names "m.2", which does not exist yet: once the output is
+  // made, the next section would be the output itself.
+  write_file("m.1", "begin 644 m.2\n#86)C\n");
+  EXPECT_EQ(decode("m", true), 0);
+  EXPECT_EQ(read_file("m.2"), "abc");
+  EXPECT_EQ(take_console_output(), "Opening input file m.1 for decoding...\r\n"
+                                   "    uudecoded output file will be named m.2\r\n"
+                                   "Opening input file m.2 for decoding...\r\n"
+                                   "    Not reading next file (m.2): it is the output file\r\n"
+                                   "    ...assuming no more sections.\r\n");
+  // A link that leads to the output once it exists, met as section 3.
+  std::filesystem::remove("m.2");
+  write_file("m.1", "begin 644 out\n#86)C\n");
+  write_file("m.2", "#86)C\n");
+  if (!make_link("out", "m.3")) GTEST_SKIP() << "no symbolic links for tests here";
+  EXPECT_EQ(decode("m", true), 0);
+  EXPECT_EQ(read_file("out"), "abcabc");
+  EXPECT_NE(take_console_output().find("    Not reading next file (m.3): it is the output file\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Decode, NeverOverwritesItsOwnInput) {
@@ -339,23 +391,23 @@ TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
   // From the begin line: refused like any other unsafe name.
   EXPECT_EQ(decode("in.uue"), -1);
   EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
-                                   "Refusing output file name notes.txt\0.bin from the begin line!\r\n"s);
+                                   "Refusing output file name notes.txt\\x00.bin from the begin line!\r\n"s);
   // Typed: the input, a series to merge and the output each name no file.
   EXPECT_EQ(decode("in.uue\0zz"s), -1);
-  EXPECT_EQ(take_console_output(), "Opening input file in.uue\0zz for decoding...\r\n"
-                                   "Unable to open input file in.uue\0zz!\r\n"s);
+  EXPECT_EQ(take_console_output(), "Opening input file in.uue\\x00zz for decoding...\r\n"
+                                   "Unable to open input file in.uue\\x00zz!\r\n"s);
   write_file("in", text);
   EXPECT_EQ(decode("in\0.uue"s, true), 0);
-  EXPECT_EQ(take_console_output(), "Opening input file in\0.1 for decoding...\r\n"
-                                   "    Unable to open next file (in\0.1)\r\n"
+  EXPECT_EQ(take_console_output(), "Opening input file in\\x00.1 for decoding...\r\n"
+                                   "    Unable to open next file (in\\x00.1)\r\n"
                                    "    ...assuming no more sections.\r\n"s);
   settings_.merge_multiple_files = 0;
   settings_.interactive = 1;
   output_name_ = "notes.txt\0.x"s;
   EXPECT_EQ(decode_file(settings_, "in.uue", output_name_), -1);
   EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
-                                   "    uudecoded output file will be named notes.txt\0.x\r\n"
-                                   "Error opening output file notes.txt\0.x\r\n"
+                                   "    uudecoded output file will be named notes.txt\\x00.x\r\n"
+                                   "Error opening output file notes.txt\\x00.x\r\n"
                                    "Press any key to continue...\r\n"s);
   EXPECT_EQ(take_key_waits(), 1);
 
@@ -396,7 +448,7 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
       settings.merge_multiple_files = merge;
       write_file(merge ? "in.1" : "in.uue", text);
       std::string output_name;
-      const std::int16_t result = decode_file(settings, "in.uue", output_name, reading);
+      const std::int16_t result = decode_file_reading(settings, "in.uue", output_name, reading);
       outcomes[reading == LineReading::kBulk ? 0 : 1] = {result, take_console_output(),
                                                          read_file("out.bin")};
     }

@@ -11,6 +11,7 @@
 #include "screens/main_menu.h"
 
 int main(int count, char* arguments[]) {
+  start_console();
   const ProgramArguments words(count, arguments);
   Settings settings;
   parse_options(words.count(), words.values(), settings);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
@@ -89,12 +88,23 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
 std::int16_t encode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name) {
   std::int64_t section_number = 1;
-  print("\r\nOpening input file ", input_name, " for encoding...\r\n");
-  BinaryReader input;
-  if (!input.open(input_name)) {
-    print("Error opening input file ", input_name, "\r\n");
+  print("\r\nOpening input file ", shown(input_name), " for encoding...\r\n");
+  // The begin line carries the name as given: a line break in it would end
+  // the begin line early, and the rest of the name would read as data.
+  if (input_name.find_first_of("\r\n") != std::string::npos) {
+    print("Refusing input file name ", shown(input_name),
+          ": the begin line cannot hold a line break!\r\n");
     return -1;
   }
+  BinaryReader input;
+  if (!input.open(input_name)) {
+    print("Error opening input file ", shown(input_name), "\r\n");
+    return -1;
+  }
+  // Only the exact name the user typed is theirs to point anywhere. A name
+  // the program makes ("big.uue", "big.3") gets a regular file of its own or
+  // nothing: a link, FIFO or device planted at it is never written through.
+  const bool made_here = output_name.empty() || settings.split_large_files;
   if (output_name.empty()) {
     output_name = input_name;
     cut_extension(output_name);
@@ -102,16 +112,20 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
   }
   // "notes.1" encoded with splitting on would otherwise truncate itself.
   const FileIdentity input_identity = input.identity();
-  const OutputRules rules{[input_identity] { return std::vector{input_identity}; }, false};
+  const OutputRules rules{
+      [input_identity](const FileIdentity& existing) { return existing == input_identity; },
+      made_here};
   BinaryWriter output;
   for (;;) {
     if (settings.split_large_files) output_name = section_name(output_name, section_number);
-    print("    Writing uuencoded file ", output_name, "...\r\n");
+    print("    Writing uuencoded file ", shown(output_name), "...\r\n");
     const OutputOpen opened = output.open(output_name, rules);
     if (opened != OutputOpen::kOpened) {
       report_output_open_error(output_name);
       if (opened == OutputOpen::kIsAnInput) {
         write_text("    It is the input file, which writing would destroy.\r\n");
+      } else if (opened == OutputOpen::kNotRegular) {
+        write_text("    It is not a regular file of its own, so it is not written through.\r\n");
       }
       wait_for_key(settings, KeyWait::kAlways, "Press any key to continue...");
       return -1;

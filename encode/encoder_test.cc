@@ -1,11 +1,14 @@
 #include "encode/encoder.h"
 
 #include <gtest/gtest.h>
+
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
+#include "common/screen.h"
 #include "common/settings.h"
 #include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
@@ -242,23 +245,85 @@ TEST_F(EncodeFile, NeverOverwritesItsOwnInputThroughALink) {
 TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
   // Several buffers long, so the failure is met by the background writer.
   std::string full;
-  if (!full_disk_file(full) || !make_link(full, "w.uue")) {
-    GTEST_SKIP() << "no file that fails every write, or no link to it, here";
-  }
+  if (!full_disk_file(full)) GTEST_SKIP() << "no file that fails every write here";
   write_file("w.bin", pattern(3000000));
-  EXPECT_EQ(encode("w.bin"), 0);
+  output_name_ = full;  // a name the user typed may lead anywhere
+  EXPECT_EQ(encode_file(settings_, "w.bin", output_name_), 0);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file w.bin for encoding...\r\n"
-            "    Writing uuencoded file w.uue...\r\n"
-            "\a\aError writing to output file w.uue\r\n");
+            "    Writing uuencoded file " + full + "...\r\n"
+            "\a\aError writing to output file " + full + "\r\n");
 
-  // Splitting: no section follows the one that failed.
-  ASSERT_TRUE(make_link(full, "w.1"));
+  // Splitting, on a disk that fills up within the first section: no section
+  // follows the one that failed.
+  if (!limit_file_size(10000)) GTEST_SKIP() << "no limit on the size of files here";
   split(16383);
   EXPECT_EQ(encode("w.bin"), 0);
+  limit_file_size(0);
   EXPECT_FALSE(file_exists("w.2"));
   EXPECT_NE(take_console_output().find("\a\aError writing to output file w.1\r\n"),
             std::string::npos);
+}
+
+TEST_F(EncodeFile, NamesItMakesAreNeverWrittenThrough) {
+  // "big.uue" and "big.3" were never typed by the user: a link, FIFO or
+  // second name planted there must not send the encoding elsewhere, nor
+  // hang it.
+  write_file("big.zip", pattern(500));
+  write_file("victim", "keep");
+  struct Case { std::string planted; bool split; std::string kind; };
+  const Case cases[] = {{"big.uue", false, "link"},     {"big.2", true, "link"},
+                        {"big.uue", false, "dangling"}, {"big.1", true, "dangling"},
+                        {"big.uue", false, "fifo"},     {"big.2", true, "fifo"},
+                        {"big.uue", false, "hard"},     {"big.2", true, "hard"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind + " " + c.planted);
+    const bool made = c.kind == "link"       ? make_link("victim", c.planted)
+                      : c.kind == "dangling" ? make_link("nowhere", c.planted)
+                      : c.kind == "fifo"     ? make_fifo(c.planted)
+                                             : make_hard_link("victim", c.planted);
+    if (!made) {
+      std::cout << "no " << c.kind << " for tests here; not tried\n";
+      continue;
+    }
+    settings_.split_large_files = c.split;
+    settings_.max_output_size = 400;
+    EXPECT_EQ(encode("big.zip"), -1);
+    const std::string said = take_console_output();
+    EXPECT_NE(said.find("Error opening output file " + c.planted +
+                        "\r\n    It is not a regular file of its own, so it is not written "
+                        "through.\r\nPress any key to continue..."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(read_file("victim"), "keep");
+    EXPECT_FALSE(file_exists("nowhere"));
+    std::filesystem::remove(c.planted);
+  }
+  // A name the user typed is theirs, and leads wherever it leads.
+  if (make_link("victim", "typed.uue")) {
+    settings_.split_large_files = 0;
+    output_name_ = "typed.uue";
+    EXPECT_EQ(encode_file(settings_, "big.zip", output_name_), 0);
+    EXPECT_NE(read_file("victim"), "keep");
+  }
+}
+
+TEST_F(EncodeFile, InputNamesWithALineBreakAreRefused) {
+  // The begin line could not carry them: "a" would be its name and "b.txt"
+  // a line of data.
+  for (const std::string name : {"a\nb.txt", "a\rb.txt", "\n"}) {
+    SCOPED_TRACE(name);
+    write_file(name, "PAYLOAD");
+    EXPECT_EQ(encode(name), -1);
+    EXPECT_EQ(take_console_output(),
+              "\r\nOpening input file " + shown(name) + " for encoding...\r\n"
+              "Refusing input file name " + shown(name) +
+                  ": the begin line cannot hold a line break!\r\n");
+    EXPECT_EQ(take_key_waits(), 0);
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 3);  // the inputs alone
 }
 
 TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
@@ -279,13 +344,13 @@ TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
   using namespace std::string_literals;
   write_file("a.bin", "abc");
   EXPECT_EQ(encode("a.bin\0zz"s), -1);
-  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin\0zz for encoding...\r\n"
-                                   "Error opening input file a.bin\0zz\r\n"s);
+  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
+                                   "Error opening input file a.bin\\x00zz\r\n"s);
   output_name_ = "o\0.x"s;
   EXPECT_EQ(encode_file(settings_, "a.bin", output_name_), -1);
   EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin for encoding...\r\n"
-                                   "    Writing uuencoded file o\0.x...\r\n"
-                                   "Error opening output file o\0.x\r\n"
+                                   "    Writing uuencoded file o\\x00.x...\r\n"
+                                   "Error opening output file o\\x00.x\r\n"
                                    "Press any key to continue..."s);
   EXPECT_EQ(take_key_waits(), 1);
   EXPECT_FALSE(file_exists("a.uue"));

@@ -11,6 +11,7 @@
 
 #include "common/settings.h"
 #include "decode/decoder.h"
+#include "decode/decoder_testing.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,7 @@ Outcome decode_once(std::uint8_t mode, const std::string& text, LineReading read
   const std::string input_name = write_decoder_input(settings.merge_multiple_files != 0, text);
   Outcome outcome;
   outcome.output_name = (mode & 2) ? "named.out" : "";
-  outcome.result = decode_file(settings, input_name, outcome.output_name, reading);
+  outcome.result = decode_file_reading(settings, input_name, outcome.output_name, reading);
   outcome.said = take_console_output();
   outcome.key_waits = take_key_waits();
   for (const auto& entry : std::filesystem::directory_iterator(".")) {

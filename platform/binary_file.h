@@ -83,6 +83,8 @@ class BinaryWriter {
   bool close();
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
   bool is_open() const { return file_ != kNoFile; }
+  // Which file is open; false when none is, or the system cannot tell.
+  bool identity(FileIdentity& out) const { return is_open() && identity_of(file_, out); }
 
  private:
   // Gives the full buffer to the background thread and takes the other.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/test_fixtures.h"
@@ -65,12 +66,28 @@ TEST(BinaryReader, FilesOfOneBufferAndOneByteMore) {
   }
 }
 
+TEST(BinaryReader, AFileCutShortWhileReadIsAReadError) {
+  // What was read is not the whole file: no encoding of it may end as if it
+  // were.
+  TempDir dir;
+  write_file("in.bin", pattern(3 * kFileBufferSize));
+  BinaryReader reader;
+  ASSERT_TRUE(reader.open("in.bin"));
+  const unsigned char* data = nullptr;
+  ASSERT_EQ(reader.next(45, 0, data), 45u);  // the first buffer is read now
+  std::filesystem::resize_file("in.bin", kFileBufferSize + 100);
+  std::size_t total = 45;
+  while (const std::size_t got = reader.next(45, 45, data)) total += got;
+  EXPECT_TRUE(reader.read_failed());
+  EXPECT_EQ(total, kFileBufferSize + 100);
+}
+
 TEST(BinaryWriter, RefusedOutputKeepsItsBytes) {
   TempDir dir;
   write_file("in.bin", "keep these");
   BinaryReader reader;
   ASSERT_TRUE(reader.open("in.bin"));
-  const auto the_input = [&] { return std::vector{reader.identity()}; };
+  const auto the_input = [&](const FileIdentity& existing) { return existing == reader.identity(); };
   BinaryWriter writer;
   EXPECT_EQ(writer.open("in.bin", OutputRules{the_input, false}), OutputOpen::kIsAnInput);
   EXPECT_FALSE(writer.is_open());

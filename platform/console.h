@@ -17,6 +17,14 @@ inline constexpr std::int16_t kEndOfInput = -1;
 // the terminal sent for it, and no menu's choice.
 inline constexpr std::int16_t kFunctionKey = 0x100;
 
+// Makes standard input and output safe to use; the first thing the program
+// does, before any file is opened. One that is closed is opened on the null
+// device, so that no file the program opens later takes its place and
+// receives its messages; and a write to a pipe whose reader has gone, or
+// past the system's file-size limit, fails as any other write does instead
+// of ending the run.
+void start_console();
+
 // One key, without echo and without Enter (Ctrl-C arrives as 3). Everything
 // written before is visible first. At the end of input: kEndOfInput. Read
 // from a pipe or a file, every byte is a key.

@@ -13,10 +13,10 @@ std::size_t ConsoleBuffer::add_output(std::string_view text, bool to_console) {
 }
 
 void ConsoleBuffer::add_input(const char* bytes, std::size_t size) {
-  if (input_pos_ == input_.size()) {
-    input_.clear();
-    input_pos_ = 0;
-  }
+  // Only what is not yet taken is kept: a script of any length read through
+  // a pipe costs no more memory than its longest line.
+  input_.erase(0, input_pos_);
+  input_pos_ = 0;
   input_.append(bytes, size);
 }
 

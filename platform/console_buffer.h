@@ -28,6 +28,8 @@ class ConsoleBuffer {
   unsigned char take_byte() { return static_cast<unsigned char>(input_[input_pos_++]); }
   // The input not yet taken.
   std::string_view unread() const { return std::string_view(input_).substr(input_pos_); }
+  // How many input bytes are held, taken or not.
+  std::size_t held_input() const { return input_.size(); }
   void skip(std::size_t size) { input_pos_ += size; }
 
   // The next byte as a key, calling `fill` (false at the end of the input)

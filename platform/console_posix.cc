@@ -3,6 +3,7 @@
 // shared input buffer so that keys and typed lines keep their order.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -143,6 +144,22 @@ std::int16_t terminal_key(Console& c) {
 }
 
 }  // namespace
+
+void start_console() {
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != stream) {
+      ::dup2(null, stream);
+      ::close(null);
+    }
+  }
+  // A write to a closed pipe then fails with EPIPE, and one beyond the
+  // file-size limit with EFBIG: reported (or, for messages, dropped) like
+  // any other failed write, with every file closed whole.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::int16_t wait_key() {
   Console& c = console();

@@ -172,6 +172,10 @@ std::string console_line(Console& c) {
 
 }  // namespace
 
+// Windows keeps the standard handles apart from the files the program
+// opens, and a write to a closed pipe only fails: nothing to do.
+void start_console() {}
+
 std::int16_t wait_key() {
   Console& c = console();
   if (c.input_is_console) return c.input_ended ? kEndOfInput : console_key(c);

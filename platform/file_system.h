@@ -1,12 +1,10 @@
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 // The system's files, as the rest of the program reaches them. Every file
 // name goes to the system through these calls and no others, so the rules
@@ -43,31 +41,29 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size);
 
 // How an output file is allowed to be opened.
 struct OutputRules {
-  // The files this output must not be, since they are still to be read.
-  // Asked only when a file already stands at the name (a file made new can
-  // be none of them), so a long series of sections is not looked up for
+  // Whether `existing`, the file already standing at the name, is one of the
+  // files this output must not be, since they are still to be read. Asked
+  // only when a file already stands at the name (a file made new can be
+  // none of them), so a long series of sections is not looked up for
   // nothing. None when empty.
-  std::function<std::vector<FileIdentity>()> inputs;
-  // The name came from the data, not from the user: only a regular file of
-  // its own may be written. A link, FIFO or device standing at the name, or
-  // a name the system takes for a device, is refused instead of written
-  // through.
+  std::function<bool(const FileIdentity& existing)> is_input;
+  // The name was not typed by the user but came from the data or was made
+  // by the program: only a regular file of its own may be written. A link,
+  // FIFO or device standing at the name, a file with more than one name (a
+  // hard link, which may stand in any directory), or a name the system
+  // takes for a device, is refused instead of written through.
   bool regular_only = false;
 };
 
 enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
 
-// Whether the file `existing` is one of the inputs that `rules` protect.
-inline bool is_an_input(const OutputRules& rules, const FileIdentity& existing) {
-  if (!rules.inputs) return false;
-  const std::vector<FileIdentity> inputs = rules.inputs();
-  return std::find(inputs.begin(), inputs.end(), existing) != inputs.end();
-}
-
 // Opens `name` for writing and truncates it, unless the rules refuse it; a
 // refused file is left untouched. On kOpened, `file` is the open file.
 OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
                             SystemFile& file);
+
+// The identity of the open `file`; false when the system cannot tell it.
+bool identity_of(SystemFile file, FileIdentity& out);
 
 // Writes all `size` bytes of `data`; false when the system refused any.
 bool write_to(SystemFile file, const void* data, std::size_t size);

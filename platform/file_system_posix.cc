@@ -32,6 +32,13 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return true;
 }
 
+bool identity_of(SystemFile file, FileIdentity& out) {
+  struct stat st;
+  if (::fstat(descriptor(file), &st) != 0) return false;
+  out = identity_from(st);
+  return true;
+}
+
 SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
                             std::uint64_t& size) {
   const char* path = system_name(name);
@@ -83,8 +90,12 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   };
   struct stat st;
   if (::fstat(fd, &st) != 0) return refuse(OutputOpen::kCannotOpen);
-  if (rules.regular_only && !S_ISREG(st.st_mode)) return refuse(OutputOpen::kNotRegular);
-  if (is_an_input(rules, identity_from(st))) return refuse(OutputOpen::kIsAnInput);
+  // A second name of the file may stand anywhere: writing would change a
+  // file outside the directory the name says.
+  if (rules.regular_only && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
+    return refuse(OutputOpen::kNotRegular);
+  }
+  if (rules.is_input && rules.is_input(identity_from(st))) return refuse(OutputOpen::kIsAnInput);
   // Truncated only now, after the checks: a refused file keeps its bytes.
   if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return refuse(OutputOpen::kCannotOpen);
   if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.

@@ -70,6 +70,16 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return known;
 }
 
+bool identity_of(SystemFile file, FileIdentity& out) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle_of(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle_of(file), &info)) {
+    return false;
+  }
+  out = identity_from(info);
+  return true;
+}
+
 SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
                             std::uint64_t& size) {
   std::wstring path;
@@ -126,11 +136,16 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   };
   BY_HANDLE_FILE_INFORMATION info;
   const bool is_file = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
+  // A second name of the file (a hard link) may stand anywhere: writing
+  // would change a file outside the directory the name says.
   if (rules.regular_only &&
-      (!is_file || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+      (!is_file || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+       info.nNumberOfLinks > 1)) {
     return refuse(OutputOpen::kNotRegular);
   }
-  if (is_file && is_an_input(rules, identity_from(info))) return refuse(OutputOpen::kIsAnInput);
+  if (is_file && rules.is_input && rules.is_input(identity_from(info))) {
+    return refuse(OutputOpen::kIsAnInput);
+  }
   // Truncated only now, after the checks: a refused file keeps its bytes.
   if (is_file && !SetEndOfFile(h)) return refuse(OutputOpen::kCannotOpen);
   file = file_of(h);

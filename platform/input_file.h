@@ -33,9 +33,12 @@ class InputFile {
   // Reads up to `size` bytes into `into`; 0 at the end of the file or after
   // a read error. A regular file ends at the size it had when opened, with
   // no read to find that out: a section of 16 KB takes one read, not two.
+  // One that ends sooner (it was cut short while being read) is a read
+  // error.
   std::size_t read(void* into, std::size_t size);
 
-  // True once a read failed for another reason than the end of the file.
+  // True once a read failed for another reason than the end of the file,
+  // or the file ended before the size it had when opened.
   bool read_failed() const { return read_failed_; }
 
  private:

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_TEST_FIXTURES_H_
 #define PLATFORM_TEST_FIXTURES_H_
 
+#include <cstdint>
 #include <string>
 
 // What the tests need of the system to build their fixtures. Where the
@@ -10,11 +11,18 @@
 // Makes `name` a symbolic link to `target`.
 bool make_link(const std::string& target, const std::string& name);
 
+// Makes `name` a second name (a hard link) of the file `target`.
+bool make_hard_link(const std::string& target, const std::string& name);
+
 // Makes `name` a FIFO, a named pipe that nothing reads.
 bool make_fifo(const std::string& name);
 
 // Sets `name` to a file on which every write fails, as on a full disk.
 bool full_disk_file(std::string& name);
+
+// Makes every write that would take a file of this process past `bytes`
+// fail, as on a full disk; 0 lifts the limit again.
+bool limit_file_size(std::uint64_t bytes);
 
 // Sets `name` to a file that opens but fails at its first read.
 bool unreadable_file(std::string& name);

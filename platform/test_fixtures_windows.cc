@@ -1,9 +1,40 @@
 #include "platform/test_fixtures.h"
 
+#include <windows.h>
+
+#include "platform/utf16.h"
+
 // Symbolic links need a privilege that tests do not have (and Wine only
-// pretends to make them); there are no FIFOs in the file system, no device
-// that fails every write, and no file that opens but cannot be read.
+// pretends to make them); there are no FIFOs in the file system and no
+// limit on the size of a process's files.
 bool make_link(const std::string&, const std::string&) { return false; }
 bool make_fifo(const std::string&) { return false; }
+bool limit_file_size(std::uint64_t) { return false; }
+
+bool make_hard_link(const std::string& target, const std::string& name) {
+  std::wstring wide_target, wide_name;
+  return utf8_to_utf16(target, wide_target) && utf8_to_utf16(name, wide_name) &&
+         CreateHardLinkW(wide_name.c_str(), wide_target.c_str(), nullptr) != 0;
+}
+
+// No device fails every write.
 bool full_disk_file(std::string&) { return false; }
-bool unreadable_file(std::string&) { return false; }
+
+// A file whose every byte is locked by a handle that stays open for the rest
+// of the test program: it opens for reading, and its first read fails with a
+// lock violation.
+bool unreadable_file(std::string& name) {
+  name = "locked.bin";
+  const HANDLE h = CreateFileW(L"locked.bin", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const char bytes[16] = "locked contents";
+  if (!WriteFile(h, bytes, sizeof bytes, &written, nullptr) ||
+      !LockFile(h, 0, 0, sizeof bytes, 0)) {
+    CloseHandle(h);
+    return false;
+  }
+  return true;  // The handle stays open, and the file locked, for the test.
+}

@@ -20,18 +20,19 @@ def posix_only(why):
     return unittest.skipIf(ON_WINDOWS, "Windows has no %s" % why)
 
 
-def run_program(command_line, cwd, stdin=b"", timeout=60):
+def run_program(command_line, cwd, stdin=b"", timeout=60, preexec=None):
     """Runs a command with `stdin` as its standard input; returns its exit
     status, standard output and standard error. They go through files, not
     pipes, so that only the program's own end is waited for: the first Wine
     program after its server starts leaves Wine's own services running, and
-    they would hold a pipe open long after."""
+    they would hold a pipe open long after. `preexec` runs in the child
+    before the program starts (POSIX only)."""
     with tempfile.TemporaryFile() as fin, tempfile.TemporaryFile() as fout, \
             tempfile.TemporaryFile() as ferr:
         fin.write(stdin)
         fin.seek(0)
         done = subprocess.run(command_line, cwd=cwd, stdin=fin, stdout=fout, stderr=ferr,
-                              timeout=timeout)
+                              timeout=timeout, preexec_fn=preexec)
         fout.seek(0)
         ferr.seek(0)
         return done.returncode, fout.read(), ferr.read()
@@ -128,11 +129,11 @@ class PelkanCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
-    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd=""):
+    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd="", preexec=None):
         """Runs pelkan with `args` in the test's directory (or `cwd` inside
         it); returns its standard output bytes."""
         status, out, err = run_program(command(PELKAN, RUNNER, args),
-                                       os.path.join(self.dir, cwd), stdin, timeout)
+                                       os.path.join(self.dir, cwd), stdin, timeout, preexec)
         self.assertEqual(status, 0, (err, out[-300:]))
         self.assertEqual(err, b"")
         return out

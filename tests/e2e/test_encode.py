@@ -1,10 +1,11 @@
 """Batch encoding through the built program."""
 import os
 import random
+import resource
 import unittest
 
 from pelkan_run import (ABOUT_BATCH, CUT, ENDING_ONLY, PelkanCase, data_line,
-                        expected_sections, screen)
+                        expected_sections, posix_only, screen)
 
 
 class BatchEncode(PelkanCase):
@@ -100,10 +101,12 @@ class EncodeFaults(PelkanCase):
                     "Press any key to continue..." % (name, name))), out)
                 self.assertEqual(self.read(name), data)
 
+    @posix_only("limit on the size of a process's files")
     def test_full_disk_is_reported(self):
+        # The disk fills up within the first section.
         self.write("w.bin", bytes(50000))
-        os.symlink("/dev/full", self.path("w.1"))
-        out = self.run_pelkan("-m", "-ew.bin")
+        out = self.run_pelkan("-m", "-ew.bin", preexec=lambda: resource.setrlimit(
+            resource.RLIMIT_FSIZE, (10000, 10000)))
         self.assertTrue(out.endswith(screen(
             "    Writing uuencoded file w.1...\r\n"
             "\a\aError writing to output file w.1\r\n")), out)

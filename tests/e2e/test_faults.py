@@ -175,14 +175,14 @@ class HostileNames(PelkanCase):
         self.write("in.uue", b"begin 644 notes.txt\0.bin\n#86)C\n`\nend\n")
         out = self.run_pelkan("-din.uue")
         self.assertTrue(out.endswith(screen(
-            b"Refusing output file name notes.txt\0.bin from the begin line!\r\n")), out)
+            b"Refusing output file name notes.txt\\x00.bin from the begin line!\r\n")), out)
         # Typed at the menu: an input that would read a.bin, an output that
         # would write o.
         self.write("a.bin", b"abc")
         out = self.run_pelkan(stdin=b" 1a.bin\0zz\n\n" b"1a.bin\no\0.x\nk" b"0")
-        self.assertIn(screen(b"Error opening input file a.bin\0zz\r\n") + MAIN_MENU, out)
-        self.assertIn(screen(b"    Writing uuencoded file o\0.x...\r\n"
-                             b"Error opening output file o\0.x\r\n"
+        self.assertIn(screen(b"Error opening input file a.bin\\x00zz\r\n") + MAIN_MENU, out)
+        self.assertIn(screen(b"    Writing uuencoded file o\\x00.x...\r\n"
+                             b"Error opening output file o\\x00.x\r\n"
                              b"Press any key to continue...") + MAIN_MENU + EXIT, out)
         self.assertEqual(self.read("notes.txt"), b"precious\n")
         self.assertEqual(sorted(os.listdir(self.dir)), ["a.bin", "in.uue", "notes.txt"])

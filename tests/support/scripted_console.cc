@@ -39,6 +39,8 @@ Settings start_batch_test() {
   return batch;
 }
 
+void start_console() {}
+
 std::int16_t wait_key() {
   ++key_waits;
   return input.next_key(no_more_input);

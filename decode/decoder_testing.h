@@ -1,0 +1,20 @@
+#ifndef DECODE_DECODER_TESTING_H_
+#define DECODE_DECODER_TESTING_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/settings.h"
+
+// For tests only: the decoder's two ways of taking data lines, which must
+// give the same files and say the same things.
+
+// Runs of plain data lines in bulk and the rest piece by piece (the
+// program's way), or every line piece by piece.
+enum class LineReading { kBulk, kPieceByPiece };
+
+// decode_file, taking lines as `reading` says.
+std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,
+                                 std::string& output_name, LineReading reading);
+
+#endif  // DECODE_DECODER_TESTING_H_
