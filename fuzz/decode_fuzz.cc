@@ -1,7 +1,8 @@
 // The decoder on arbitrary text. The first byte chooses merging and whether
 // the output is named by the caller; the rest is the text of the encoded
 // file, or with merging the text of sections x.1, x.2, ... split at each
-// byte 0xFE. No input may crash or hang it, or write outside its directory.
+// byte 0xFE. No input may crash or hang it, or write outside its directory
+// (empty_fuzz_directory checks).
 #include <cstdint>
 #include <string>
 

@@ -1,19 +1,32 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
+namespace {
+
+const std::filesystem::path kWork = "work";
+
+}  // namespace
+
 void enter_fuzz_directory() {
   static const bool entered = [] {
-    std::filesystem::current_path(make_temp_directory("pelkan-fuzz-"));
+    const std::filesystem::path home = make_temp_directory("pelkan-fuzz-");
+    std::filesystem::create_directory(home / kWork);
+    std::filesystem::current_path(home / kWork);
     return true;
   }();
   (void)entered;
 }
 
 void empty_fuzz_directory() {
+  // The work directory is all its parent may hold.
+  for (const auto& entry : std::filesystem::directory_iterator("..")) {
+    if (entry.path().filename() != kWork) std::abort();
+  }
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
     std::filesystem::remove_all(entry.path(), ignored);

@@ -11,10 +11,13 @@
 // Since the targets change directory, give libFuzzer corpus directories by
 // absolute path.
 
-// Makes the private directory the current one, the first time only.
+// Makes the private directory the current one, the first time only. It
+// stands alone in a directory of its own, so that a file written outside it
+// can be seen.
 void enter_fuzz_directory();
 
-// Removes every file the last input left in the current directory.
+// Removes every file the last input left in the current directory, after
+// aborting if anything was written beside it.
 void empty_fuzz_directory();
 
 // Writes the decoder's input for `text`: the file x.uue, or with `merging`

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_INPUT_FILE_H_
 #define PLATFORM_INPUT_FILE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,12 +9,18 @@
 #include "platform/file_system.h"
 
 // The size of every file buffer: large enough that system calls cost
-// little, small enough that the pages stay warm in the cache.
+// little, small enough that the pages stay warm in the cache. A fuzzing
+// build makes it small, so that refills and the background writer are met
+// every few lines.
+#ifdef PELKAN_SMALL_BUFFERS
+inline constexpr std::size_t kFileBufferSize = 4u << 10;
+#else
 inline constexpr std::size_t kFileBufferSize = 512u << 10;
+#endif
 
 // The most that one call may ask of a file buffer at once (a line, and the
 // line before it): far below kFileBufferSize, so a refill always makes room.
-inline constexpr std::size_t kMaxRequest = 4096;
+inline constexpr std::size_t kMaxRequest = std::min<std::size_t>(4096, kFileBufferSize / 2);
 static_assert(2 * kMaxRequest <= kFileBufferSize);
 
 // A file opened for reading, read in large chunks: what the binary reader

@@ -68,9 +68,15 @@ class WindowsDevices(PelkanCase):
         self.write("in.bin", b"abc")
         self.write("in.uue", b"old")
         os.chmod(self.path("in.uue"), 0o444)
+        preexec = None
         if os.geteuid() == 0:
-            self.skipTest("root writes read-only files here (so does Wine run by root)")
-        out = self.run_pelkan("-ein.bin")
+            # Root writes read-only files; so the program runs as nobody.
+            if ON_WINDOWS:
+                self.skipTest("Wine run by root writes read-only files, and runs only as "
+                              "the owner of its prefix")
+            os.chmod(self.dir, 0o755)
+            preexec = lambda: (os.setgroups([]), os.setgid(65534), os.setuid(65534))
+        out = self.run_pelkan("-ein.bin", preexec=preexec)
         self.assertTrue(out.endswith(screen(
             "    Writing uuencoded file in.uue...\r\n"
             "Error opening output file in.uue\r\n"
