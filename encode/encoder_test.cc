@@ -321,9 +321,11 @@ TEST_F(EncodeFile, InputNamesWithALineBreakAreRefused) {
                   ": the begin line cannot hold a line break!\r\n");
     EXPECT_EQ(take_key_waits(), 0);
   }
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-  EXPECT_EQ(files, 3);  // the inputs alone
+  // Nothing but the inputs (where the system allows such names at all).
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "a\nb.txt" || name == "a\rb.txt" || name == "\n") << name;
+  }
 }
 
 TEST_F(EncodeFile, ReadErrorWritesNoEnding) {

@@ -36,5 +36,17 @@ bool unreadable_file(std::string& name) {
     CloseHandle(h);
     return false;
   }
+  // Where the system does not hold a process's reads to its own locks (as
+  // under Wine), there is no such file.
+  const HANDLE reader = CreateFileW(L"locked.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  char byte;
+  DWORD got = 0;
+  const bool refused = reader != INVALID_HANDLE_VALUE && !ReadFile(reader, &byte, 1, &got, nullptr);
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  if (!refused) {
+    CloseHandle(h);
+    return false;
+  }
   return true;  // The handle stays open, and the file locked, for the test.
 }
