@@ -204,7 +204,7 @@ class HostileText(PelkanCase):
         self.assertEqual(os.listdir(self.dir), ["z.uue"])
 
     def test_a_binary_file_given_to_the_decoder(self):
-        data = bytes(random.Random(6).getrandbits(8) for _ in range(200000))
+        data = random.Random(6).randbytes(200000)
         self.assertNotIn(b"begin ", data)
         self.write("prog.exe", data)
         for args in (["-dprog.exe"], ["-m", "-dprog"]):

@@ -28,7 +28,7 @@ class OtherDecoders(PelkanCase):
 
     def test_the_readme_recipe_gives_gnu_uudecode_the_exact_input(self):
         # 13 sections, so that big.10 must come after big.9.
-        data = bytes(random.Random(10).getrandbits(8) for _ in range(150000))
+        data = random.Random(10).randbytes(150000)
         self.write("big.zip", data)
         self.run_pelkan("-m", "-ebig.zip")
         self.assertTrue(self.exists("big.13"))

@@ -11,7 +11,7 @@ from pelkan_run import PELKAN, RUNNER, command, run_program
 
 OTHER = os.environ.get("PELKAN_OTHER", "")
 
-DATA = bytes(random.Random(12).getrandbits(8) for _ in range(30000))
+DATA = random.Random(12).randbytes(30000)
 MAIL = (b"From: someone@example.org\r\nSubject: x\r\n\r\nbegin 644 ../from/mail.bin\r\n"
         b"#86)C\r\n`\r\nend\r\n-- \r\nbye\r\n")
 
