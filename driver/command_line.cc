@@ -36,8 +36,7 @@ void parse_options(int count, const char* const arguments[], Settings& settings)
   }
 }
 
-std::int16_t next_action(int count, const char* const arguments[], int& cursor,
-                         std::string& name_out) {
+Action next_action(int count, const char* const arguments[], int& cursor, std::string& name_out) {
   for (int i = cursor; i < count; ++i) {
     const char* argument = arguments[i];
     if (argument[0] != '-') continue;
@@ -46,7 +45,7 @@ std::int16_t next_action(int count, const char* const arguments[], int& cursor,
     if (!encode && letter != 'D' && letter != 'd') continue;
     name_out = argument + 2;
     cursor = i + 1;
-    return encode ? 1 : 2;
+    return encode ? Action::kEncode : Action::kDecode;
   }
-  return 0;
+  return Action::kNone;
 }

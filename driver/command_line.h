@@ -19,11 +19,13 @@ void parse_options(int count, const char* const arguments[], Settings& settings)
 // (argument 0 is the program itself).
 inline constexpr int kFirstArgument = 1;
 
-// Searches from `cursor` for the next -E or -D argument. Returns 1 for -E
-// and 2 for -D, copies the name after the two-character prefix (possibly
-// empty) into `name_out` and moves `cursor` past the argument; returns 0,
-// with `cursor` unchanged, when none is left.
-std::int16_t next_action(int count, const char* const arguments[], int& cursor,
-                         std::string& name_out);
+// What next_action found; the values are the ones it has always returned.
+enum class Action : std::int16_t { kNone = 0, kEncode = 1, kDecode = 2 };
+
+// Searches from `cursor` for the next -E or -D argument. Returns kEncode for
+// -E and kDecode for -D, copies the name after the two-character prefix
+// (possibly empty) into `name_out` and moves `cursor` past the argument;
+// returns kNone, with `cursor` unchanged, when none is left.
+Action next_action(int count, const char* const arguments[], int& cursor, std::string& name_out);
 
 #endif  // DRIVER_COMMAND_LINE_H_

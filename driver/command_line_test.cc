@@ -72,14 +72,14 @@ TEST(NextAction, HandsOutActionsInOrderWithTheirNames) {
   const int count = static_cast<int>(std::size(args));
   int cursor = kFirstArgument;
   std::string name = "old";
-  EXPECT_EQ(next_action(count, args, cursor, name), 1);
+  EXPECT_EQ(next_action(count, args, cursor, name), Action::kEncode);
   EXPECT_EQ(name, "myfile1.exe");
-  EXPECT_EQ(next_action(count, args, cursor, name), 2);
+  EXPECT_EQ(next_action(count, args, cursor, name), Action::kDecode);
   EXPECT_EQ(name, "myfile2");
-  EXPECT_EQ(next_action(count, args, cursor, name), 1);
+  EXPECT_EQ(next_action(count, args, cursor, name), Action::kEncode);
   EXPECT_EQ(name, "");
   EXPECT_EQ(cursor, 7);
-  EXPECT_EQ(next_action(count, args, cursor, name), 0);
-  EXPECT_EQ(next_action(count, args, cursor, name), 0);
+  EXPECT_EQ(next_action(count, args, cursor, name), Action::kNone);
+  EXPECT_EQ(next_action(count, args, cursor, name), Action::kNone);
   EXPECT_EQ(cursor, 7);
 }

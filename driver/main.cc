@@ -19,9 +19,10 @@ int main(int count, char* arguments[]) {
   std::string input_name;
   std::string output_name;
   int cursor = kFirstArgument;
-  while (const std::int16_t action = next_action(words.count(), words.values(), cursor, input_name)) {
+  for (Action action; (action = next_action(words.count(), words.values(), cursor, input_name)) !=
+                      Action::kNone;) {
     output_name.clear();  // Batch names are always derived or taken from the data.
-    if (action == 1) {
+    if (action == Action::kEncode) {
       encode_file(settings, input_name, output_name);
     } else {
       decode_file(settings, input_name, output_name);

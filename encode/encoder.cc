@@ -13,8 +13,8 @@
 
 static_assert(BinaryReader::kReadSlack >= kBulkSlack);
 
-std::int16_t encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
-                            const std::string& input_name, std::int64_t section_number) {
+SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
+                          const std::string& input_name, std::int64_t section_number) {
   if (section_number == 1) {
     output.write(kBeginLinePrefix.data(), kBeginLinePrefix.size());
     output.write(input_name.data(), input_name.size());
@@ -46,16 +46,16 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
     const std::size_t got = input.next(wanted, line_bytes, data);
     // A failed read is not the end of the input: no terminator is written,
     // so nobody can take the truncated encoding for a whole one.
-    if (input.read_failed()) return -1;
+    if (input.read_failed()) return SectionEnd::kLast;
 
     const std::size_t full = got / line_bytes;
     if (full > 0) {
       char* out = reinterpret_cast<char*>(
           output.reserve(full * static_cast<std::size_t>(full_length) + kBulkSlack));
       output.commit(encode_data_lines(data, cells, full, out));
-      if (output.failed()) return -1;
+      if (output.failed()) return SectionEnd::kLast;
       running_count += static_cast<std::int64_t>(full) * full_length;
-      if (split && running_count + full_length > budget) return 0;
+      if (split && running_count + full_length > budget) return SectionEnd::kBudgetSpent;
     }
     const std::size_t rest = got - full * line_bytes;
     if (rest > 0) {
@@ -75,14 +75,14 @@ std::int16_t encode_section(const Settings& settings, BinaryReader& input, Binar
       char* line = reinterpret_cast<char*>(output.reserve(kMaxDataLine));
       const std::int16_t length = encode_line(source, line, static_cast<std::int16_t>(rest));
       output.commit(static_cast<std::size_t>(length));
-      if (output.failed()) return -1;
+      if (output.failed()) return SectionEnd::kLast;
       running_count += length;
-      if (split && running_count + length > budget) return 0;
+      if (split && running_count + length > budget) return SectionEnd::kBudgetSpent;
     }
     if (got < wanted) break;  // the input is exhausted
   }
   output.write(kTerminatorAndEnd.data(), kTerminatorAndEnd.size());
-  return -1;
+  return SectionEnd::kLast;
 }
 
 std::int16_t encode_file(const Settings& settings, const std::string& input_name,
@@ -131,7 +131,7 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
       return -1;
     }
     output.write(kSectionOpening.data(), kSectionOpening.size());
-    const std::int16_t more = encode_section(settings, input, output, input_name, section_number);
+    const SectionEnd end = encode_section(settings, input, output, input_name, section_number);
     output.write(kSectionClosing.data(), kSectionClosing.size());
     ++section_number;
     if (!output.close()) {
@@ -142,6 +142,6 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
       report_read_error(input_name);
       return -1;
     }
-    if (more != 0) return 0;
+    if (end == SectionEnd::kLast) return 0;
   }
 }

@@ -18,12 +18,17 @@ class BinaryWriter;
 std::int16_t encode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name);
 
+// How a section ended; the values are the ones encode_section has always
+// returned.
+enum class SectionEnd : std::int16_t {
+  kBudgetSpent = 0,  // more input may follow, in the next section
+  kLast = -1,        // the input is exhausted, or a read or write failed
+};
+
 // Writes one section's contents between its cut lines: the begin line for
 // section 1, data lines until the budget is spent or the input ends, and the
-// terminator and end lines when it ended. Returns 0 when the budget ended the
-// section and more input may follow, -1 when the input is exhausted or a
-// read or write failed.
-std::int16_t encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
-                            const std::string& input_name, std::int64_t section_number);
+// terminator and end lines when it ended.
+SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
+                          const std::string& input_name, std::int64_t section_number);
 
 #endif  // ENCODE_ENCODER_H_

@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int actions = 0;
   std::string name;
   int previous = 0;
-  while (const std::int16_t action = next_action(count, arguments.data(), cursor, name)) {
+  for (Action action; (action = next_action(count, arguments.data(), cursor, name)) !=
+                      Action::kNone;) {
     const std::string& word = words[static_cast<std::size_t>(cursor - 1)];
+    const char letter = static_cast<char>(word.size() < 2 ? 0 : word[1] | 0x20);
     if (cursor <= previous || word.size() < 2 || word[0] != '-' ||
-        word.compare(2, std::string::npos, name) != 0 || (action != 1 && action != 2)) {
+        word.compare(2, std::string::npos, name) != 0 ||
+        action != (letter == 'e' ? Action::kEncode : Action::kDecode)) {
       std::abort();
     }
     previous = cursor;
