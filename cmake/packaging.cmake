@@ -27,9 +27,6 @@ endif()
 include(GNUInstallDirs)
 set(package_files ${CMAKE_CURRENT_BINARY_DIR}/package)
 file(MAKE_DIRECTORY ${package_files})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-             ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 # The man page carries the version in its header line.
 configure_file(doc/pelkan.1.in ${package_files}/pelkan.1 @ONLY)
@@ -71,6 +68,8 @@ elseif(PELKAN_PACKAGE STREQUAL "deb")
   # The copyright file in Debian's machine-readable form, made from LICENSE:
   # its copyright line, then the licence text as the License field's body
   # (each line indented by one space, an empty line written " .").
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   file(STRINGS LICENSE license_lines)
   set(holder "")
   set(body "")
@@ -124,6 +123,8 @@ elseif(PELKAN_PACKAGE STREQUAL "zip")
   # Windows users read these in Notepad: CR LF, .txt names, and the man page
   # as plain text (groff's ASCII output without bold or underline, which
   # -c -b -o -u turn off instead of writing them as overstrikes).
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
+               ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   pelkan_crlf_copy(LICENSE ${package_files}/LICENSE.txt)
   pelkan_crlf_copy(README.md ${package_files}/README.txt)
   pelkan_crlf_copy(CHANGELOG.md ${package_files}/CHANGELOG.txt)
