@@ -18,7 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(QEMU_AARCH64 NAMES qemu-s390x qemu-s390x-static)
-if(QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/s390x-linux-gnu)
+find_program(QEMU_S390X NAMES qemu-s390x qemu-s390x-static)
+if(QEMU_S390X)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_S390X} -L /usr/s390x-linux-gnu)
 endif()

@@ -2,11 +2,12 @@
 
 #include "common/screen.h"
 #include "common/settings.h"
+#include "common/version.h"
 
 void show_about(const Settings& settings) {
   print_blank_lines(25);
-  write_text(
-      "           PELKAN: carries binary files through text-only mail and news\r\n\n");
+  print("           PELKAN ", kVersion,
+        ": carries binary files through text-only mail and news\r\n\n");
   write_text(
       "      PELKAN encodes any binary file into lines of printable text that\r\n"
       "      text-only mail and news systems pass unharmed, splits a large\r\n"
@@ -14,8 +15,8 @@ void show_about(const Settings& settings) {
       "      systems, and decodes such text, section by section, back into the\r\n"
       "      original file, byte for byte.\r\n"
       "\r\n"
-      "      You may copy and pass on this program freely, provided that it\r\n"
-      "      stays whole and unchanged and that no charge is made for it.\r\n"
+      "      PELKAN is free software under the MIT licence: you may use, copy,\r\n"
+      "      change and pass it on freely, keeping its copyright notice.\r\n"
       "      It comes with no warranty of any kind.\r\n");
   if (settings.interactive) {
     print_blank_lines(6);

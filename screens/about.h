@@ -3,9 +3,9 @@
 
 struct Settings;
 
-// The about screen: the title and the distribution notice. In the
-// menu-driven mode (`interactive` on) it ends with a key wait; in batch mode
-// the run goes on.
+// The about screen: the title with the version, and the licence notice. In
+// the menu-driven mode (`interactive` on) it ends with a key wait; in batch
+// mode the run goes on.
 void show_about(const Settings& settings);
 
 #endif  // SCREENS_ABOUT_H_

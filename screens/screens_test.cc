@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/settings.h"
+#include "common/version.h"
+#include "screens/about.h"
 #include "screens/help_pages.h"
 #include "screens/main_menu.h"
 #include "screens/options_menu.h"
@@ -168,5 +170,19 @@ TEST_F(Screens, HelpTakesExactlyFourKeys) {
   for (std::size_t start = 0, end; (end = said.find('\n', start)) != std::string::npos;
        start = end + 1) {
     EXPECT_LE(end - start, 81u) << said.substr(start, end - start);  // 79 + CR
+  }
+}
+
+TEST_F(Screens, AboutNamesTheVersionWithinTheScreenWidth) {
+  settings_.interactive = 0;
+  show_about(settings_);
+  const std::string said = take_console_output();
+  EXPECT_TRUE(said.starts_with(blank_lines(25) + "           PELKAN " + kVersion +
+                               ": carries binary files"));
+  // A longer version number must not push the title past 79 columns, where
+  // the console would wrap it.
+  for (std::size_t start = 0, end; (end = said.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 80u) << said.substr(start, end - start);  // 79 + CR
   }
 }

@@ -5,6 +5,7 @@ Windows build runs under the command in PELKAN_RUNNER (Wine).
 """
 import binascii
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -13,6 +14,15 @@ import unittest
 PELKAN = os.environ.get("PELKAN", os.path.join(os.path.dirname(__file__), "../../build/pelkan"))
 RUNNER = os.environ.get("PELKAN_RUNNER", "")
 ON_WINDOWS = PELKAN.lower().endswith(".exe")
+
+
+def project_version():
+    """The version of the build under test: from CTest, or, run by hand, from
+    the project's one place for it."""
+    if "PELKAN_VERSION" in os.environ:
+        return os.environ["PELKAN_VERSION"]
+    with open(os.path.join(os.path.dirname(__file__), "../../CMakeLists.txt")) as f:
+        return re.search(r"project\(pelkan VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def posix_only(why):
@@ -56,15 +66,16 @@ def screen(text):
 
 ABOUT_LINES = screen(
     "\r\n" * 25
-    + "           PELKAN: carries binary files through text-only mail and news\r\n\n"
+    + "           PELKAN " + project_version()
+    + ": carries binary files through text-only mail and news\r\n\n"
     "      PELKAN encodes any binary file into lines of printable text that\r\n"
     "      text-only mail and news systems pass unharmed, splits a large\r\n"
     "      encoding into numbered sections that fit the size limits of mail\r\n"
     "      systems, and decodes such text, section by section, back into the\r\n"
     "      original file, byte for byte.\r\n"
     "\r\n"
-    "      You may copy and pass on this program freely, provided that it\r\n"
-    "      stays whole and unchanged and that no charge is made for it.\r\n"
+    "      PELKAN is free software under the MIT licence: you may use, copy,\r\n"
+    "      change and pass it on freely, keeping its copyright notice.\r\n"
     "      It comes with no warranty of any kind.\r\n")
 ABOUT_BATCH = ABOUT_LINES
 
