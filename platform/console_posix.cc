@@ -151,7 +151,7 @@ std::int16_t wait_key() {
   return c.buffer.next_key([&c] { return c.fill(); });
 }
 
-std::string read_line() {
+std::string read_line(LineKind) {
   Console& c = console();
   c.flush();
   return c.buffer.next_line([&c] { return c.fill(); });
