@@ -290,31 +290,16 @@ class Editor {
     return at;
   }
 
-  // The names below the line, in columns as a shell lists them, read down.
+  // The names below the line, in columns as a shell lists them.
   static void show_candidates(EditLine* el, const std::vector<std::string>& names) {
     FILE* out = nullptr;
     if (el_wget(el, EL_GETFP, 1, &out) != 0 || out == nullptr) return;
-    const auto width_of = [](const std::string& name) {
-      return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char ch) {
-        return !is_continuation(static_cast<unsigned char>(ch));
-      }));
-    };
-    std::size_t widest = 0;
-    for (const std::string& name : names) widest = std::max(widest, width_of(name));
     winsize size = {};
-    const std::size_t screen =
+    const std::size_t width =
         ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-    const std::size_t columns = std::max<std::size_t>(1, screen / (widest + 2));
-    const std::size_t rows = (names.size() + columns - 1) / columns;
     // The terminal sends each LF out as CR LF, as the editor's own lines.
     std::string text = "\n";
-    for (std::size_t row = 0; row < rows; ++row) {
-      for (std::size_t at = row; at < names.size(); at += rows) {
-        text += names[at];
-        if (at + rows < names.size()) text.append(widest + 2 - width_of(names[at]), ' ');
-      }
-      text += "\n";
-    }
+    text += list_in_columns(names, width);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
   }

@@ -47,3 +47,23 @@ NameCompletion complete_name(std::string_view typed, const NameRules& rules) {
   return complete_from(typed.substr(folder_size),
                        list_folder(std::string(typed.substr(0, folder_size))), rules);
 }
+
+std::string list_in_columns(const std::vector<std::string>& names, std::size_t width) {
+  const auto width_of = [](const std::string& name) {
+    return static_cast<std::size_t>(std::count_if(
+        name.begin(), name.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+  };
+  std::size_t widest = 0;
+  for (const std::string& name : names) widest = std::max(widest, width_of(name));
+  const std::size_t columns = std::max<std::size_t>(1, (width + 2) / (widest + 2));
+  const std::size_t rows = (names.size() + columns - 1) / columns;
+  std::string text;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t at = row; at < names.size(); at += rows) {
+      text += names[at];
+      if (at + rows < names.size()) text.append(widest + 2 - width_of(names[at]), ' ');
+    }
+    text += '\n';
+  }
+  return text;
+}

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_NAME_COMPLETION_H_
 #define PLATFORM_NAME_COMPLETION_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,10 @@ NameCompletion complete_from(std::string_view partial, const std::vector<FolderE
 // Completes `typed`: its folder part (up to its last separator) is listed
 // with list_folder, the rest is completed against it.
 NameCompletion complete_name(std::string_view typed, const NameRules& rules);
+
+// `names` laid out for a screen `width` characters wide, as a shell lists
+// them: in columns two spaces apart, read downwards, each row ending in LF.
+// A character of UTF-8 counts as one, whatever its bytes.
+std::string list_in_columns(const std::vector<std::string>& names, std::size_t width);
 
 #endif  // PLATFORM_NAME_COMPLETION_H_

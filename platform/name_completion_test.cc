@@ -81,3 +81,22 @@ TEST(NameCompletion, ReadsTheFolderTypedSoFar) {
   if (!make_link("mail", "post")) GTEST_SKIP() << "no symbolic links here";
   EXPECT_EQ(complete_name("po", rules).added, "st" + sep);
 }
+
+TEST(NameCompletion, ListsInColumnsReadDownwards) {
+  struct Case {
+    std::vector<std::string> names;
+    std::size_t width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"bad.txt", "big.zip"}, 80, "bad.txt  big.zip\n"},
+      {{"a", "bb", "ccc", "d", "e"}, 12, "a    d\nbb   e\nccc\n"},  // three a row would need 13
+      {{"a", "bb", "ccc", "d", "e"}, 13, "a    ccc  e\nbb   d\n"},
+      {{"caf\xc3\xa9", "x"}, 80, "caf\xc3\xa9  x\n"},  // é is one column wide
+      {{"a-name-wider-than-the-screen", "b"}, 10, "a-name-wider-than-the-screen\nb\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(list_in_columns(c.names, c.width), c.text);
+  }
+}

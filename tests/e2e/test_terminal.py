@@ -121,6 +121,18 @@ class TerminalCase(PelkanCase):
         rest, self.seen = self.seen, b""
         return rest
 
+    def to_the_menu(self):
+        """Passes the about screen. Wine's console drops what is typed while
+        it sets the terminal up, which can take a while on a busy machine:
+        the first key goes again until the menu shows (another "x" at the
+        menu chooses nothing)."""
+        self.wait_for(b"Press any key to continue...", timeout=30)
+        for _ in range(20):
+            os.write(self.fd, b"x")
+            if self.wait_for(b"Your choice -=>", timeout=3, must=False) is not None:
+                return
+        self.fail("the menu never showed")
+
     def quiet_for(self, seconds=0.3):
         """Asserts that the terminal shows nothing more for a while."""
         deadline = time.monotonic() + seconds
@@ -280,11 +292,6 @@ class LineEditingCase(TerminalCase):
         os.mkdir(os.path.join(self.dir, "mail"))
         self.write("mail/big.zip", b"mail")
 
-    def menu(self):
-        self.wait_for(b"Press any key to continue...", timeout=30)
-        os.write(self.fd, b"x")
-        self.wait_for(b"Your choice -=>", timeout=30)
-
     def type_keys(self, keys):
         for key in keys:
             if key is PAUSE:
@@ -298,9 +305,9 @@ class LineEditingCase(TerminalCase):
         input-name prompt; returns the name the program opened and what was
         shown while it was typed."""
         os.write(self.fd, b"1")
-        self.wait_for(b"Enter input filename -=> ")
+        self.wait_for(b"Enter input filename -=>")
         self.type_keys(keys)
-        shown = self.wait_for(b"Enter output filename -=> ")
+        shown = self.wait_for(b"Enter output filename -=>")
         os.write(self.fd, b"\r")
         said = self.wait_for(b" for encoding...")
         self.wait_for(b"Your choice -=>")
@@ -310,12 +317,12 @@ class LineEditingCase(TerminalCase):
         """From the main menu, sets the cells per line to `number`, typed as
         `keys` (else as it is)."""
         os.write(self.fd, b"3")
-        self.wait_for(b"Your choice -=> ")
+        self.wait_for(b"Your choice -=>")
         os.write(self.fd, b"4")
         self.wait_for(b"Enter cells per line -=>")
         self.type_keys(keys or [number, b"\r"])
         self.wait_for(b"4) Cells per line = " + number)
-        self.wait_for(b"Your choice -=> ")
+        self.wait_for(b"Your choice -=>")
         os.write(self.fd, b"0")
         self.wait_for(b"Your choice -=>")
 
@@ -329,7 +336,7 @@ class LineEditingCase(TerminalCase):
                 self.make_files()
                 self.start_program()
                 try:
-                    self.menu()
+                    self.to_the_menu()
                     for step in earlier:
                         if isinstance(step, int):
                             self.set_cells(b"%d" % step)
@@ -398,7 +405,7 @@ class LineEditing(LineEditingCase):
         self.start_program()
         try:
             self.make_files()
-            self.menu()
+            self.to_the_menu()
             self.set_cells(b"12")
             self.encode_typed([b"bad.txt\r"])
             self.set_cells(b"7")
@@ -407,6 +414,42 @@ class LineEditing(LineEditingCase):
             self.set_cells(b"12", [UP, UP, UP, b"\r"])
         finally:
             self.stop_program()
+
+
+# What Wine's console shows of the same, for the Windows build: the
+# console's own editing and history, and Tab. (Ctrl-A/E/K/U/W are no keys
+# of the Windows console, and Wine shows no bell.)
+WINDOWS_ROWS = [
+    ("Left moves back, typing inserts", [], [b"bg.zip", LEFT * 5, b"i\r"], b"big.zip", b""),
+    ("Home, End", [], [b"ig.zi", HOME, b"b", END, b"p\r"], b"big.zip", b""),
+    ("Delete removes the character under the cursor", [],
+     [b"bigg.zip", LEFT * 5, DELETE, b"\r"], b"big.zip", b""),
+    ("Tab completes a name", [], [b"bi", TAB, b"\r"], b"big.zip", b""),
+    ("Tab completes a folder with its separator, then a name in it", [],
+     [b"ma", TAB, b"b", TAB, b"\r"], b"mail\\big.zip", b""),
+    ("Tab completes in the folder typed", [], [b"mail/../mail/bi", TAB, b"\r"],
+     b"mail/../mail/big.zip", b""),
+    ("Tab completes what is before the cursor, the rest is dropped", [],
+     [b"bixyz", LEFT * 3, TAB, b"\r"], b"big.zip", b""),
+    ("a second Tab lists the names, the line is kept", [], [b"b", TAB, TAB, PAUSE, b"ad.txt\r"],
+     b"bad.txt", b"b\nbad.txt  big.zip\nEnter input filename -=> b"),
+    ("Up recalls the last name", [b"bad.txt"], [UP, b"\r"], b"bad.txt", b""),
+]
+
+
+@unittest.skipUnless(ON_WINDOWS and RUNNER, "the Windows build runs here under Wine only")
+class WindowsLineEditing(LineEditingCase):
+
+    NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]  # as WindowsConsole's
+
+    def setUp(self):
+        super(TerminalCase, self).setUp()  # each row starts a program of its own
+
+    def tearDown(self):
+        super(TerminalCase, self).tearDown()
+
+    def test_keys_at_the_name_prompt(self):
+        self.check_rows(WINDOWS_ROWS)
 
 
 @unittest.skipUnless(LINE_EDITOR in ("libedit", "none") and not ON_WINDOWS,
@@ -430,16 +473,7 @@ class WindowsConsole(TerminalCase):
 
     def test_keys_function_keys_and_typed_names(self):
         self.write("note.txt", b"hello")
-        self.wait_for(b"Press any key to continue...", timeout=30)
-        # Wine's console drops what is typed while it sets the terminal up,
-        # which can take a while on a busy machine: the first key goes again
-        # until the menu shows (another "x" at the menu chooses nothing).
-        for _ in range(20):
-            os.write(self.fd, b"x")
-            if self.wait_for(b"Your choice -=>", timeout=3, must=False) is not None:
-                break
-        else:
-            self.fail("the menu never showed")
+        self.to_the_menu()
         # At the main menu: no choice, nothing drawn (Delete is not "3").
         for key in KEYS:
             os.write(self.fd, key)
