@@ -7,10 +7,12 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,6 +132,59 @@ bool passes(std::string_view key) {
                      [&wide](const SequenceKey& k) { return wide == k.keys; });
 }
 
+// The editor reading a line, for the handler of Ctrl-Z.
+EditLine* editing = nullptr;
+
+// Ctrl-Z while a line is edited stops the program with the terminal's own
+// settings, as the shell expects them; once it goes on (fg), the terminal is
+// the editor's again and the prompt and the line are drawn again. Without
+// this, the terminal would echo every key the editor draws itself.
+extern "C" void stop_editing(int) {
+  const int saved_errno = errno;
+  el_wset(editing, EL_PREP_TERM, 0);
+  struct sigaction stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction handler;
+  sigaction(SIGTSTP, &stop, &handler);
+  raise(SIGTSTP);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);  // the program stops here
+  sigaction(SIGTSTP, &handler, nullptr);
+  el_wset(editing, EL_PREP_TERM, 1);
+  el_wset(editing, EL_REFRESH);
+  errno = saved_errno;
+}
+
+// Ctrl-Z handled as above for the life of the object, unless the program
+// was started with it ignored.
+class StopWhileEditing {
+ public:
+  explicit StopWhileEditing(EditLine* el) {
+    struct sigaction handler = {};
+    handler.sa_handler = stop_editing;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, nullptr, &previous_);
+    if (previous_.sa_handler != SIG_DFL) return;
+    editing = el;
+    sigaction(SIGTSTP, &handler, nullptr);
+    installed_ = true;
+  }
+  ~StopWhileEditing() {
+    if (installed_) sigaction(SIGTSTP, &previous_, nullptr);
+    editing = nullptr;
+  }
+  StopWhileEditing(const StopWhileEditing&) = delete;
+  StopWhileEditing& operator=(const StopWhileEditing&) = delete;
+
+ private:
+  struct sigaction previous_;
+  bool installed_ = false;
+};
+
 // The terminal's own line reading keeps at most this many bytes of a line;
 // an edited line is held to the same.
 constexpr std::size_t kLineLimit = 4095;
@@ -156,10 +211,14 @@ class Editor {
     el_wset(el_, EL_HIST, history_w, history);
     // The terminal in the editor's mode before the prompt shows: a key
     // pressed as soon as it is visible (Ctrl-D too) is the editor's.
-    el_wset(el_, EL_PREP_TERM, 1);
     int count = 0;
-    const wchar_t* got = el_wgets(el_, &count);
-    el_wset(el_, EL_PREP_TERM, 0);
+    const wchar_t* got;
+    {
+      StopWhileEditing stops(el_);
+      el_wset(el_, EL_PREP_TERM, 1);
+      got = el_wgets(el_, &count);
+      el_wset(el_, EL_PREP_TERM, 0);
+    }
     next_key_ = nullptr;
     if (previous) uselocale(previous);
     if (got == nullptr || count <= 0) return EditedLine::kInputEnded;

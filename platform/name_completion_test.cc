@@ -77,9 +77,14 @@ TEST(NameCompletion, ReadsTheFolderTypedSoFar) {
     EXPECT_EQ(got.added, c.added);
     EXPECT_EQ(got.candidates, c.candidates);
   }
-  // A link to a folder completes as the folder it leads to.
+}
+
+TEST(NameCompletion, ALinkToAFolderCompletesAsAFolder) {
+  TempDir dir;
+  std::filesystem::create_directories("mail");
   if (!make_link("mail", "post")) GTEST_SKIP() << "no symbolic links here";
-  EXPECT_EQ(complete_name("po", rules).added, "st" + sep);
+  const NameRules rules = system_name_rules();
+  EXPECT_EQ(complete_name("po", rules).added, "st" + std::string(1, rules.separator));
 }
 
 TEST(NameCompletion, ListsInColumnsReadDownwards) {

@@ -6,6 +6,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import subprocess
 import termios
@@ -58,14 +59,15 @@ class TerminalCase(PelkanCase):
         self.stop_program()
         super().tearDown()
 
-    def start_program(self):
+    def start_program(self, program=None):
+        """Runs pelkan on a new terminal, or `program`, a command line."""
         gate_read, gate_write = os.pipe()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:  # the child: pelkan on the terminal, once let go
             os.close(gate_write)
             os.read(gate_read, 1)
             os.chdir(self.dir)
-            program = command(PELKAN, RUNNER, [])
+            program = program or command(PELKAN, RUNNER, [])
             os.execvp(program[0], program)
         os.close(gate_read)
         # The terminal as the program finds it, read before it can start.
@@ -413,6 +415,36 @@ class LineEditing(LineEditingCase):
             self.set_cells(b"13", [b"1", TAB, b"3\r"])
             self.set_cells(b"12", [UP, UP, UP, b"\r"])
         finally:
+            self.stop_program()
+
+
+    @unittest.skipUnless(shutil.which("bash"), "no bash to run the program under job control")
+    def test_ctrl_z_stops_the_program_and_fg_goes_on_editing(self):
+        # Under a shell with job control, as a person would be. While the
+        # program is stopped the terminal is the shell's; after fg it is the
+        # editor's again: what is typed shows once, after the prompt and the
+        # line drawn again.
+        self.make_files()
+        os.environ["PS1"] = "$ "
+        self.start_program(["bash", "--norc", "--noprofile", "-i"])
+        try:
+            self.wait_for(b"$ ")
+            os.write(self.fd, PELKAN.encode() + b"\r")
+            self.to_the_menu()
+            os.write(self.fd, b"1")
+            self.wait_for(b"Enter input filename -=>")
+            self.type_keys([b"bi", PAUSE, b"\x1a"])
+            self.wait_for(b"Stopped")
+            self.wait_for(b"$ ")
+            os.write(self.fd, b"fg\r")
+            self.wait_for(b"Enter input filename -=> bi")
+            self.type_keys([b"g.zip\r"])
+            shown = self.wait_for(b"Enter output filename -=>")
+            self.assertEqual(shown.count(b"g.zip"), 1, shown)
+            os.write(self.fd, b"\r")
+            self.wait_for(b"Opening input file big.zip for encoding...")
+        finally:
+            del os.environ["PS1"]
             self.stop_program()
 
 
