@@ -36,6 +36,8 @@ def carries_libedit(path):
     with open(path, "rb") as f:
         if b"EDITRC\0" in f.read():
             return True
+    if not shutil.which("readelf"):
+        raise unittest.SkipTest("no readelf to list the libraries the program needs")
     needed = subprocess.run(["readelf", "-d", path], capture_output=True, text=True).stdout
     return "libedit.so" in needed
 
