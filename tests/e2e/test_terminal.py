@@ -24,6 +24,10 @@ CTRL = {letter: bytes([ord(letter) - ord("A") + 1]) for letter in "ADEKUW"}
 # pausing would (an Escape alone is known only once nothing follows it).
 PAUSE = None
 
+# Wine's console hides and shows the cursor around what it draws, and draws
+# a trailing space as a cursor move.
+WINE_NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]
+
 # How this build reads a typed line on a terminal, as CMake says: "libedit"
 # (edited), "none" (as the terminal gives it) or "console" (Windows).
 LINE_EDITOR = os.environ.get("PELKAN_LINE_EDITOR", "")
@@ -242,9 +246,7 @@ class Terminal(TerminalCase):
     def test_end_of_input_and_ctrl_c_at_a_prompt(self):
         # Ctrl-D on an empty line ends the input for good: the menu leaves
         # as if 0 had been chosen, and what is typed after it is no key.
-        self.wait_for(b"Press any key to continue...")
-        os.write(self.fd, b"x")
-        self.wait_for(b"Your choice -=>")
+        self.to_the_menu()
         os.write(self.fd, b"1")
         self.wait_for(b"Enter input filename -=> ")
         os.write(self.fd, b"\x04")
@@ -261,9 +263,7 @@ class Terminal(TerminalCase):
         # Ctrl-C while a name is typed ends the program, the terminal as it
         # was.
         self.start_program()
-        self.wait_for(b"Press any key to continue...")
-        os.write(self.fd, b"x")
-        self.wait_for(b"Your choice -=>")
+        self.to_the_menu()
         os.write(self.fd, b"1")
         self.wait_for(b"Enter input filename -=> ")
         os.write(self.fd, b"big\x03")
@@ -288,7 +288,13 @@ class Terminal(TerminalCase):
 
 class LineEditingCase(TerminalCase):
     """Keys typed at the input-name prompt, and the name the program then
-    opened."""
+    opened. Each test starts the programs it needs."""
+
+    def setUp(self):
+        super(TerminalCase, self).setUp()
+
+    def tearDown(self):
+        super(TerminalCase, self).tearDown()
 
     def make_files(self):
         self.write("big.zip", b"zip")
@@ -396,12 +402,6 @@ EDITING_ROWS = [
 @unittest.skipUnless(LINE_EDITOR == "libedit", "this build reads lines as the terminal gives them")
 class LineEditing(LineEditingCase):
 
-    def setUp(self):
-        super(TerminalCase, self).setUp()  # each row starts a program of its own
-
-    def tearDown(self):
-        super(TerminalCase, self).tearDown()
-
     def test_keys_at_the_name_prompt(self):
         self.check_rows(EDITING_ROWS)
 
@@ -474,13 +474,7 @@ WINDOWS_ROWS = [
 @unittest.skipUnless(ON_WINDOWS and RUNNER, "the Windows build runs here under Wine only")
 class WindowsLineEditing(LineEditingCase):
 
-    NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]  # as WindowsConsole's
-
-    def setUp(self):
-        super(TerminalCase, self).setUp()  # each row starts a program of its own
-
-    def tearDown(self):
-        super(TerminalCase, self).tearDown()
+    NOISE = WINE_NOISE
 
     def test_keys_at_the_name_prompt(self):
         self.check_rows(WINDOWS_ROWS)
@@ -501,9 +495,7 @@ class WindowsConsole(TerminalCase):
     without Enter or echo, and a key without a character as one key. (Wine
     shows no bell, and takes Ctrl-C on a terminal for itself.)"""
 
-    # Wine's console hides and shows the cursor around what it draws, and
-    # draws a trailing space as a cursor move.
-    NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]
+    NOISE = WINE_NOISE
 
     def test_keys_function_keys_and_typed_names(self):
         self.write("note.txt", b"hello")
