@@ -242,8 +242,8 @@ class Editor {
 
   Editor() {
     // The editor draws its characters and measures their widths in the
-    // locale's character set: UTF-8 when the user's locale has it, else the
-    // C locale's UTF-8 form, as a terminal today shows UTF-8.
+    // locale's character set: the user's when it is UTF-8, else C.UTF-8, as
+    // terminals show text. The bytes handed back do not depend on it.
     text_locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
     if (text_locale_ && std::strcmp(nl_langinfo_l(CODESET, text_locale_), "UTF-8") != 0) {
       freelocale(text_locale_);
