@@ -65,14 +65,16 @@ class TerminalCase(PelkanCase):
         self.stop_program()
         super().tearDown()
 
-    def start_program(self, program=None):
-        """Runs pelkan on a new terminal, or `program`, a command line."""
+    def start_program(self, program=None, environment=None):
+        """Runs pelkan on a new terminal, or `program`, a command line, with
+        `environment` added to this one."""
         gate_read, gate_write = os.pipe()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:  # the child: pelkan on the terminal, once let go
             os.close(gate_write)
             os.read(gate_read, 1)
             os.chdir(self.dir)
+            os.environ.update(environment or {})
             program = program or command(PELKAN, RUNNER, [])
             os.execvp(program[0], program)
         os.close(gate_read)
@@ -419,7 +421,6 @@ class LineEditing(LineEditingCase):
         finally:
             self.stop_program()
 
-
     @unittest.skipUnless(shutil.which("bash"), "no bash to run the program under job control")
     def test_ctrl_z_stops_the_program_and_fg_goes_on_editing(self):
         # Under a shell with job control, as a person would be. While the
@@ -427,8 +428,7 @@ class LineEditing(LineEditingCase):
         # editor's again: what is typed shows once, after the prompt and the
         # line drawn again.
         self.make_files()
-        os.environ["PS1"] = "$ "
-        self.start_program(["bash", "--norc", "--noprofile", "-i"])
+        self.start_program(["bash", "--norc", "--noprofile", "-i"], {"PS1": "$ ", "LC_ALL": "C"})
         try:
             self.wait_for(b"$ ")
             os.write(self.fd, PELKAN.encode() + b"\r")
@@ -446,7 +446,6 @@ class LineEditing(LineEditingCase):
             os.write(self.fd, b"\r")
             self.wait_for(b"Opening input file big.zip for encoding...")
         finally:
-            del os.environ["PS1"]
             self.stop_program()
 
 
