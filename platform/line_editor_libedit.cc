@@ -209,6 +209,7 @@ class Editor {
     listing_at_.reset();
     HistoryW* history = kind == LineKind::kName ? names_ : numbers_;
     el_wset(el_, EL_HIST, history_w, history);
+    el_resize(el_);  // the window may have changed size since the last line
     // The terminal in the editor's mode before the prompt shows: a key
     // pressed as soon as it is visible (Ctrl-D too) is the editor's.
     int count = 0;
