@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <string>
 
 #include "platform/console_buffer.h"
+#include "platform/line_editor.h"
 #include "platform/terminal_keys.h"
 
 namespace {
@@ -62,52 +64,60 @@ Console& console() {
   return instance;
 }
 
-// The terminal settings to put back if a signal ends the program during a
-// key wait, while the terminal is in raw mode.
+// The terminal settings to put back if a signal ends the program while a
+// key is awaited or a line edited, when the terminal is set otherwise.
 termios saved_terminal;
-volatile std::sig_atomic_t terminal_is_raw = 0;
+volatile std::sig_atomic_t terminal_is_guarded = 0;
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 extern "C" void restore_terminal_and_die(int signal_number) {
-  if (terminal_is_raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  if (terminal_is_guarded) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
 
-// The terminal in raw mode for the life of the object: no echo, no line
-// editing, no keyboard signals, so Ctrl-C and Ctrl-S arrive as keys. A signal
-// that ends the program meanwhile puts the terminal's settings back first.
-class RawTerminal {
+// The terminal's settings, put back when the object ends, and first if a
+// signal ends the program meanwhile.
+class GuardedTerminal {
  public:
-  RawTerminal() {
+  GuardedTerminal() {
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
-    termios raw = saved_terminal;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
     struct sigaction handler = {};
     handler.sa_handler = restore_terminal_and_die;
     sigemptyset(&handler.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
       sigaction(kEndingSignals[i], &handler, &previous_[i]);
     }
-    terminal_is_raw = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    terminal_is_guarded = 1;
   }
-  ~RawTerminal() {
-    if (!terminal_is_raw) return;
+  ~GuardedTerminal() {
+    if (!terminal_is_guarded) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-    terminal_is_raw = 0;
+    terminal_is_guarded = 0;
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
       sigaction(kEndingSignals[i], &previous_[i], nullptr);
     }
   }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+  GuardedTerminal(const GuardedTerminal&) = delete;
+  GuardedTerminal& operator=(const GuardedTerminal&) = delete;
 
  private:
   struct sigaction previous_[std::size(kEndingSignals)];
+};
+
+// The terminal in raw mode for the life of the object: no echo, no line
+// editing, no keyboard signals, so Ctrl-C and Ctrl-S arrive as keys.
+class RawTerminal : GuardedTerminal {
+ public:
+  RawTerminal() {
+    if (!terminal_is_guarded) return;
+    termios raw = saved_terminal;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
 };
 
 // How long the rest of a key's sequence may take to arrive. A terminal sends
@@ -123,24 +133,57 @@ bool fill_soon(Console& c) {
   return (ready.revents & (POLLIN | POLLHUP)) != 0 && c.fill();
 }
 
-// A key from a terminal: one byte, or one whole sequence that begins with
-// ESC (kFunctionKey; the Escape key alone is ESC).
+// The bytes of the next key from a terminal: one byte, or one whole sequence
+// that begins with ESC; "" at the end of input.
+std::string terminal_key_bytes(Console& c) {
+  if (!c.buffer.has_input() && !c.fill()) return "";
+  std::size_t length = 1;
+  if (c.buffer.unread().front() == kEscape) {
+    while ((length = escape_sequence_length(c.buffer.unread())) == 0) {
+      if (!fill_soon(c)) {
+        length = c.buffer.unread().size();  // all that came of it
+        break;
+      }
+    }
+  }
+  std::string key(c.buffer.unread().substr(0, length));
+  c.buffer.skip(length);
+  return key;
+}
+
+// A key from a terminal: one byte, or kFunctionKey for a whole sequence (the
+// Escape key alone is ESC).
 std::int16_t terminal_key(Console& c) {
   // Raw before the prompt shows: a key pressed as soon as it is visible,
   // Ctrl-C included, is already read as a key.
   RawTerminal raw;
   c.flush();
-  if (!c.buffer.has_input() && !c.fill()) return kEndOfInput;
-  if (c.buffer.unread().front() != kEscape) return c.buffer.take_byte();
-  std::size_t length;
-  while ((length = escape_sequence_length(c.buffer.unread())) == 0) {
-    if (!fill_soon(c)) {
-      length = c.buffer.unread().size();  // all that came of it
-      break;
-    }
+  const std::string key = terminal_key_bytes(c);
+  if (key.empty()) return kEndOfInput;
+  return key.size() == 1 ? static_cast<unsigned char>(key.front()) : kFunctionKey;
+}
+
+// A line typed at a terminal, edited as it is typed; kNoEditor when this
+// build or terminal has no line editing. The prompt, still unwritten since
+// it ends no line, is drawn by the editor.
+EditedLine edited_line(Console& c, LineKind kind, std::string& line) {
+  const std::size_t lines = c.buffer.output().rfind('\n');
+  c.flush(lines == std::string::npos ? 0 : lines + 1);
+  const std::string prompt = c.buffer.output();
+  EditedLine got;
+  {
+    GuardedTerminal guard;
+    got = edit_line(prompt, kind, [&c] { return terminal_key_bytes(c); }, line);
   }
-  c.buffer.skip(length);
-  return length == 1 ? kEscape : kFunctionKey;
+  if (got == EditedLine::kNoEditor) return got;
+  c.buffer.drop_output(prompt.size());
+  if (got == EditedLine::kInputEnded) {
+    // Ctrl-D ends standard input for good, as the terminal's own line
+    // reading does: what was typed after it is no key.
+    c.input_ended = true;
+    c.buffer.skip(c.buffer.unread().size());
+  }
+  return got;
 }
 
 }  // namespace
@@ -168,8 +211,12 @@ std::int16_t wait_key() {
   return c.buffer.next_key([&c] { return c.fill(); });
 }
 
-std::string read_line() {
+std::string read_line(LineKind kind) {
   Console& c = console();
+  if (c.input_is_terminal && c.output_is_terminal && !c.input_ended) {
+    std::string line;
+    if (edited_line(c, kind, line) != EditedLine::kNoEditor) return line;
+  }
   c.flush();
   return c.buffer.next_line([&c] { return c.fill(); });
 }

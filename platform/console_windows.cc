@@ -1,7 +1,7 @@
 // The console on Windows: standard output carries the same bytes as on
 // every system (LF goes out as CR LF), keys are read one at a time from the
 // console without echo, or as bytes from a pipe or a file, and typed lines
-// come through the console's own line editing.
+// come through the console's own line editing, with Tab completing names.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -9,8 +9,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/console_buffer.h"
+#include "platform/name_completion.h"
 #include "platform/utf16.h"
 
 namespace {
@@ -146,18 +148,98 @@ std::int16_t console_key(Console& c) {
   }
 }
 
-// A typed line from the console, through its own line editing and echo.
-std::string console_line(Console& c) {
+// How many characters each read of a typed line takes at most; a longer line
+// comes in several reads.
+constexpr DWORD kLineChunk = 256;
+
+// Tab at a name prompt, while the console edits the line: the console hands
+// back what was typed, with the Tab where the cursor stood, and takes the
+// text to go on with as the start of its next read. What stood after the
+// cursor is dropped, as command shells do. A Tab that can add nothing rings
+// the bell, a second one there lists the names that fit; the prompt and
+// the line are then drawn again below the list.
+class TabCompletion {
+ public:
+  TabCompletion(Console& c, std::string_view prompt) : c_(c), prompt_(prompt) {}
+
+  // The text to go on with after a Tab typed after `typed`; `rest` is what
+  // stood after the cursor, still on the screen.
+  std::wstring press(const std::wstring& typed, const std::wstring& rest) {
+    const NameCompletion found = complete_name(utf16_to_utf8(typed), system_name_rules());
+    std::wstring text = typed;
+    std::wstring shown;  // drawn at the cursor, over the dropped rest
+    if (!found.added.empty()) {
+      text += utf16_for_display(found.added);
+      shown = text.substr(typed.size());
+      if (!found.candidates.empty()) listing_at_ = text;
+    } else if (!found.candidates.empty() && listing_at_ == text) {
+      std::string list = "\r\n";
+      for (const char ch : list_in_columns(found.candidates, screen_width())) {
+        if (ch == '\n') list += '\r';
+        list += ch;
+      }
+      write(utf16_for_display(list));
+      write(utf16_for_display(prompt_) + text);
+      return text;
+    } else {
+      listing_at_ = text;
+      shown = L"\a";
+    }
+    if (rest.size() > shown.size()) {
+      const std::size_t blanks = rest.size() - shown.size();
+      shown.append(blanks, L' ');
+      shown.append(blanks, L'\b');
+    }
+    write(shown);
+    return text;
+  }
+
+ private:
+  void write(const std::wstring& text) {
+    DWORD done = 0;
+    WriteConsoleW(c_.out, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+  }
+  std::size_t screen_width() const {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(c_.out, &info) || info.dwSize.X <= 0) return 80;
+    return static_cast<std::size_t>(info.dwSize.X);
+  }
+
+  Console& c_;
+  std::string prompt_;
+  std::wstring listing_at_ = L"\n";  // where a further Tab lists the names; no line is "\n"
+};
+
+// A typed line from the console, through its own line editing, history and
+// echo; at a name prompt, Tab completes names. `prompt` is the screen's
+// last line, shown already.
+std::string console_line(Console& c, std::string_view prompt, LineKind kind) {
   if (c.input_ended) return "";
+  TabCompletion completion(c, prompt);
   std::wstring line;
+  std::wstring typed;  // given back to the console as typed, after a Tab
   for (;;) {
-    wchar_t chunk[256];
+    std::wstring chunk(typed.size() + kLineChunk, L'\0');
+    chunk.replace(0, typed.size(), typed);
+    CONSOLE_READCONSOLE_CONTROL control = {};
+    control.nLength = sizeof control;
+    control.nInitialChars = static_cast<ULONG>(typed.size());
+    control.dwCtrlWakeupMask = kind == LineKind::kName && line.empty() ? 1u << L'\t' : 0;
     DWORD got = 0;
-    if (!ReadConsoleW(c.in, chunk, 256, &got, nullptr) || got == 0) {
+    if (!ReadConsoleW(c.in, chunk.data(), static_cast<DWORD>(chunk.size()), &got, &control) ||
+        got == 0) {
       c.input_ended = true;
       break;
     }
-    line.append(chunk, got);
+    chunk.resize(got);
+    const std::size_t tab = chunk.find(L'\t');
+    if (control.dwCtrlWakeupMask != 0 && tab != std::wstring::npos &&
+        chunk.find(L'\n') == std::wstring::npos) {
+      typed = completion.press(chunk.substr(0, tab), chunk.substr(tab + 1));
+      continue;
+    }
+    typed.clear();
+    line += chunk;
     if (line.find(L'\n') != std::wstring::npos) break;
   }
   // Ctrl-Z typed at a prompt ends standard input, for every later read.
@@ -183,10 +265,13 @@ std::int16_t wait_key() {
   return c.buffer.next_key([&c] { return c.fill(); });
 }
 
-std::string read_line() {
+std::string read_line(LineKind kind) {
   Console& c = console();
+  // The prompt: the screen's last line, which a list of names is drawn above.
+  const std::string& output = c.buffer.output();
+  const std::string prompt = output.substr(output.rfind('\n') + 1);
   c.flush();
-  if (c.input_is_console) return console_line(c);
+  if (c.input_is_console) return console_line(c, prompt, kind);
   return c.buffer.next_line([&c] { return c.fill(); });
 }
 

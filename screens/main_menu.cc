@@ -38,10 +38,10 @@ char read_choice() {
 std::int16_t ask_file_names(std::string& input_name, std::string& output_name) {
   print_blank_lines(25);
   write_text("Enter input filename -=> ");
-  input_name = read_line();
+  input_name = read_line(LineKind::kName);
   if (input_name.empty()) return -1;
   write_text("Enter output filename -=> ");
-  output_name = read_line();
+  output_name = read_line(LineKind::kName);
   return 0;
 }
 

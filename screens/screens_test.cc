@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "common/version.h"
@@ -48,6 +49,7 @@ class Screens : public ::testing::Test {
     settings_ = Settings{};
     take_console_output();
     take_key_waits();
+    take_line_kinds();
   }
 
   // Runs the main menu on `input` and returns what it wrote.
@@ -148,6 +150,27 @@ TEST_F(Screens, OptionsMenuNumbers) {
             std::string::npos);
   EXPECT_TRUE(said.ends_with("\r\nEnter cells per line -=>" +
                              options_screen(false, 100000, false, 19)));
+}
+
+// Each prompt says what it reads, so that a terminal recalls names at the
+// name prompts and numbers at the number prompts.
+TEST_F(Screens, PromptsReadLinesOfTheirKind) {
+  using enum LineKind;
+  struct Case {
+    std::string input;
+    std::vector<LineKind> kinds;
+  };
+  const Case cases[] = {
+      {"1in.bin\nout.uue\n0", {kName, kName}},
+      {"2in.uue\n\n0", {kName, kName}},
+      {"1\n0", {kName}},  // an empty input name asks for no output name
+      {"32100\n419\n00", {kNumber, kNumber}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    run_menu(c.input);
+    EXPECT_EQ(take_line_kinds(), c.kinds);
+  }
 }
 
 TEST_F(Screens, HelpTakesExactlyFourKeys) {

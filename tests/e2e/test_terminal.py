@@ -1,10 +1,14 @@
 """The menu-driven mode in a real pseudo-terminal: single keys without Enter
-or echo, Ctrl-C as a key, typed names echoed, the terminal left as found.
-The Windows build runs there too, under Wine, whose console reads the
-terminal's keys."""
+or echo, Ctrl-C as a key, typed names echoed and edited, the terminal left
+as found. The Windows build runs there too, under Wine, whose console reads
+the terminal's keys."""
 import os
 import pty
+import re
 import select
+import shutil
+import signal
+import subprocess
 import termios
 import time
 import unittest
@@ -13,6 +17,33 @@ from pelkan_run import ON_WINDOWS, PELKAN, RUNNER, PelkanCase, command, posix_on
 
 # What a terminal sends for Delete, F5, the four arrows and PgUp.
 KEYS = [b"\x1b[3~", b"\x1b[15~", b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[5~"]
+DELETE, F5, UP, DOWN, RIGHT, LEFT, PGUP = KEYS
+HOME, END, TAB, ESCAPE = b"\x1b[H", b"\x1b[F", b"\t", b"\x1b"
+CTRL = {letter: bytes([ord(letter) - ord("A") + 1]) for letter in "ADEKUW"}
+# In a list of keys: let the program read what came before, as a person
+# pausing would (an Escape alone is known only once nothing follows it).
+PAUSE = None
+
+# Wine's console hides and shows the cursor around what it draws, and draws
+# a trailing space as a cursor move.
+WINE_NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]
+
+# How this build reads a typed line on a terminal, as CMake says: "libedit"
+# (edited), "none" (as the terminal gives it) or "console" (Windows).
+LINE_EDITOR = os.environ.get("PELKAN_LINE_EDITOR", "")
+
+
+def carries_libedit(path):
+    """Whether the program at `path` has libedit in it: as a shared library
+    it needs, or linked in (libedit's own name for its settings file's
+    variable is then among its bytes)."""
+    with open(path, "rb") as f:
+        if b"EDITRC\0" in f.read():
+            return True
+    if not shutil.which("readelf"):
+        raise unittest.SkipTest("no readelf to list the libraries the program needs")
+    needed = subprocess.run(["readelf", "-d", path], capture_output=True, text=True).stdout
+    return "libedit.so" in needed
 
 
 class TerminalCase(PelkanCase):
@@ -28,13 +59,23 @@ class TerminalCase(PelkanCase):
 
     def setUp(self):
         super().setUp()
+        self.start_program()
+
+    def tearDown(self):
+        self.stop_program()
+        super().tearDown()
+
+    def start_program(self, program=None, environment=None):
+        """Runs pelkan on a new terminal, or `program`, a command line, with
+        `environment` added to this one."""
         gate_read, gate_write = os.pipe()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:  # the child: pelkan on the terminal, once let go
             os.close(gate_write)
             os.read(gate_read, 1)
             os.chdir(self.dir)
-            program = command(PELKAN, RUNNER, [])
+            os.environ.update(environment or {})
+            program = program or command(PELKAN, RUNNER, [])
             os.execvp(program[0], program)
         os.close(gate_read)
         # The terminal as the program finds it, read before it can start.
@@ -43,7 +84,7 @@ class TerminalCase(PelkanCase):
         os.close(gate_write)
         self.seen = b""
 
-    def tearDown(self):
+    def stop_program(self):
         try:
             os.kill(self.pid, 9)
         except ProcessLookupError:
@@ -53,7 +94,6 @@ class TerminalCase(PelkanCase):
         except ChildProcessError:
             pass
         os.close(self.fd)
-        super().tearDown()
 
     def wait_for(self, text, timeout=10, must=True):
         """Reads the terminal until `text` has appeared since the last call;
@@ -91,6 +131,18 @@ class TerminalCase(PelkanCase):
         rest, self.seen = self.seen, b""
         return rest
 
+    def to_the_menu(self):
+        """Passes the about screen. Wine's console drops what is typed while
+        it sets the terminal up, which can take a while on a busy machine:
+        the first key goes again until the menu shows (another "x" at the
+        menu chooses nothing)."""
+        self.wait_for(b"Press any key to continue...", timeout=30)
+        for _ in range(20):
+            os.write(self.fd, b"x")
+            if self.wait_for(b"Your choice -=>", timeout=3, must=False) is not None:
+                return
+        self.fail("the menu never showed")
+
     def quiet_for(self, seconds=0.3):
         """Asserts that the terminal shows nothing more for a while."""
         deadline = time.monotonic() + seconds
@@ -123,8 +175,12 @@ class Terminal(TerminalCase):
         os.write(self.fd, b"note.txt\r")
         self.wait_for(b"note.txt")
         self.wait_for(b"Enter output filename -=> ")
-        # While a line is typed, the terminal has its own settings.
-        self.assertEqual(termios.tcgetattr(self.fd), before)
+        # While a line is typed, the terminal has its own settings, or those
+        # of the line editor, which leave Ctrl-C to the terminal as before.
+        if LINE_EDITOR == "libedit":
+            self.assertTrue(termios.tcgetattr(self.fd)[3] & termios.ISIG)
+        else:
+            self.assertEqual(termios.tcgetattr(self.fd), before)
         os.write(self.fd, b"\r")
         self.wait_for(b"Writing uuencoded file note.uue...")
         self.wait_for(b"Your choice -=>")
@@ -189,6 +245,35 @@ class Terminal(TerminalCase):
         _, status = os.waitpid(self.pid, 0)
         self.assertEqual(os.WEXITSTATUS(status), 0)
 
+    def test_end_of_input_and_ctrl_c_at_a_prompt(self):
+        # Ctrl-D on an empty line ends the input for good: the menu leaves
+        # as if 0 had been chosen, and what is typed after it is no key.
+        self.to_the_menu()
+        os.write(self.fd, b"1")
+        self.wait_for(b"Enter input filename -=> ")
+        os.write(self.fd, b"\x04")
+        time.sleep(0.3)
+        os.write(self.fd, b"2")
+        self.wait_for(b"Your choice -=>")
+        rest = self.read_to_the_end()
+        self.assertEqual(rest.count(b"\n"), 24)
+        self.assertNotIn(b"Enter", rest)
+        _, status = os.waitpid(self.pid, 0)
+        self.assertEqual(os.WEXITSTATUS(status), 0)
+        self.assertEqual(termios.tcgetattr(self.fd), self.before)
+        self.stop_program()
+        # Ctrl-C while a name is typed ends the program, the terminal as it
+        # was.
+        self.start_program()
+        self.to_the_menu()
+        os.write(self.fd, b"1")
+        self.wait_for(b"Enter input filename -=> ")
+        os.write(self.fd, b"big\x03")
+        _, status = os.waitpid(self.pid, 0)
+        self.assertTrue(os.WIFSIGNALED(status))
+        self.assertEqual(os.WTERMSIG(status), signal.SIGINT)
+        self.assertEqual(termios.tcgetattr(self.fd), self.before)
+
     def test_terminal_is_restored_when_a_signal_ends_a_key_wait(self):
         before = self.before
         self.wait_for(b"Press any key to continue...")
@@ -203,28 +288,217 @@ class Terminal(TerminalCase):
         self.assertEqual(termios.tcgetattr(self.fd), before)
 
 
+class LineEditingCase(TerminalCase):
+    """Keys typed at the input-name prompt, and the name the program then
+    opened. Each test starts the programs it needs."""
+
+    def setUp(self):
+        super(TerminalCase, self).setUp()
+
+    def tearDown(self):
+        super(TerminalCase, self).tearDown()
+
+    def make_files(self):
+        self.write("big.zip", b"zip")
+        self.write("bad.txt", b"txt")
+        os.mkdir(os.path.join(self.dir, "mail"))
+        self.write("mail/big.zip", b"mail")
+
+    def type_keys(self, keys):
+        for key in keys:
+            if key is PAUSE:
+                time.sleep(0.3)
+            else:
+                os.write(self.fd, key)
+                time.sleep(0.02)
+
+    def encode_typed(self, keys):
+        """From the main menu, encodes the file named by `keys` typed at the
+        input-name prompt; returns the name the program opened and what was
+        shown while it was typed."""
+        os.write(self.fd, b"1")
+        self.wait_for(b"Enter input filename -=>")
+        self.type_keys(keys)
+        shown = self.wait_for(b"Enter output filename -=>")
+        os.write(self.fd, b"\r")
+        said = self.wait_for(b" for encoding...")
+        self.wait_for(b"Your choice -=>")
+        return said[said.rindex(b"Opening input file ") + 19:-16], shown
+
+    def set_cells(self, number, keys=None):
+        """From the main menu, sets the cells per line to `number`, typed as
+        `keys` (else as it is)."""
+        os.write(self.fd, b"3")
+        self.wait_for(b"Your choice -=>")
+        os.write(self.fd, b"4")
+        self.wait_for(b"Enter cells per line -=>")
+        self.type_keys(keys or [number, b"\r"])
+        self.wait_for(b"4) Cells per line = " + number)
+        self.wait_for(b"Your choice -=>")
+        os.write(self.fd, b"0")
+        self.wait_for(b"Your choice -=>")
+
+    def check_rows(self, rows):
+        base = self.dir
+        for number, (name, earlier, keys, opened, shows) in enumerate(rows):
+            with self.subTest(name):
+                # Each row in a fixture of its own, without earlier rows' outputs.
+                self.dir = os.path.join(base, "row%d" % number)
+                os.mkdir(self.dir)
+                self.make_files()
+                self.start_program()
+                try:
+                    self.to_the_menu()
+                    for step in earlier:
+                        if isinstance(step, int):
+                            self.set_cells(b"%d" % step)
+                        else:
+                            self.encode_typed([step, b"\r"])
+                    got, shown = self.encode_typed(keys)
+                    self.assertEqual(got, opened)
+                    if shows:
+                        # As the screen shows it: no CRs and no cursor moves.
+                        self.assertIn(shows, re.sub(rb"\x1b\[[0-9;]*[A-Za-z]|\r", b"", shown))
+                finally:
+                    self.stop_program()
+
+
+# Keys typed at the input-name prompt -> the name opened. Earlier steps: a
+# name encoded first, or a number of cells per line set in the options menu.
+# The fixture: big.zip, bad.txt, mail/big.zip.
+EDITING_ROWS = [
+    # (what, earlier steps, keys, name opened, shown meanwhile)
+    ("Left moves back, typing inserts", [], [b"bg.zip", LEFT * 5, b"i\r"], b"big.zip", b""),
+    ("Home, Right", [], [b"bg.zip", HOME, RIGHT, b"i\r"], b"big.zip", b""),
+    ("End", [], [b"ig.zi", HOME, b"b", END, b"p\r"], b"big.zip", b""),
+    ("Ctrl-A, Ctrl-E", [], [b"ig.zi", CTRL["A"], b"b", CTRL["E"], b"p\r"], b"big.zip", b""),
+    ("Delete removes the character under the cursor", [],
+     [b"bigg.zip", LEFT * 5, DELETE, b"\r"], b"big.zip", b""),
+    ("Backspace", [], [b"bigx\x7f.zip\r"], b"big.zip", b""),
+    ("Ctrl-K cuts to the end", [], [b"big.zip.old", LEFT * 4, CTRL["K"], b"\r"], b"big.zip", b""),
+    ("Ctrl-U clears what is before the cursor", [], [b"junk", CTRL["U"], b"big.zip\r"],
+     b"big.zip", b""),
+    ("Ctrl-W cuts the last word", [], [b"mail/bad", CTRL["W"], b"big.zip\r"],
+     b"mail/big.zip", b""),
+    ("Tab completes a name", [], [b"bi", TAB, b"\r"], b"big.zip", b""),
+    ("Tab completes a folder with its separator, then a name in it", [],
+     [b"ma", TAB, b"b", TAB, b"\r"], b"mail/big.zip", b""),
+    ("Tab completes in the folder typed", [], [b"mail/../mail/bi", TAB, b"\r"],
+     b"mail/../mail/big.zip", b""),
+    ("a second Tab lists the names, the line is kept", [], [b"b", TAB, TAB, PAUSE, b"ad.txt\r"],
+     b"bad.txt", b"b\a\nbad.txt  big.zip\nEnter input filename -=> b"),
+    ("Up recalls the last name", [b"bad.txt"], [UP, b"\r"], b"bad.txt", b""),
+    ("Up, Up, Down", [b"bad.txt", b"big.zip"], [UP, UP, DOWN, b"\r"], b"big.zip", b""),
+    ("names and numbers are recalled apart", [b"bad.txt", 12, b"big.zip"], [UP, UP, b"\r"],
+     b"bad.txt", b""),
+    ("unknown sequences type nothing", [],
+     [b"big", F5, PGUP, b"\x1b[2~", b"\x1b[Z", ESCAPE, PAUSE, b".zip\r"], b"big.zip", b""),
+    ("spaces are kept", [], [b"  big.zip \r"], b"  big.zip ", b""),
+    ("UTF-8 is one character", [], ["caf\u00e9".encode(), LEFT, b"x\r"], "cafx\u00e9".encode(),
+     b""),
+    ("a byte that is no UTF-8 is kept", [], [b"caf\xe9", LEFT, b"x\r"], b"cafx\xe9", b""),
+]
+
+
+@posix_only("pseudo-terminal")
+@unittest.skipUnless(LINE_EDITOR == "libedit", "this build reads lines as the terminal gives them")
+class LineEditing(LineEditingCase):
+
+    def test_keys_at_the_name_prompt(self):
+        self.check_rows(EDITING_ROWS)
+
+    def test_number_prompts(self):
+        self.start_program()
+        try:
+            self.make_files()
+            self.to_the_menu()
+            self.set_cells(b"12")
+            self.encode_typed([b"bad.txt\r"])
+            self.set_cells(b"7")
+            # Tab completes nothing in a number; Up recalls numbers only.
+            self.set_cells(b"13", [b"1", TAB, b"3\r"])
+            self.set_cells(b"12", [UP, UP, UP, b"\r"])
+        finally:
+            self.stop_program()
+
+    @unittest.skipUnless(shutil.which("bash"), "no bash to run the program under job control")
+    def test_ctrl_z_stops_the_program_and_fg_goes_on_editing(self):
+        # Under a shell with job control, as a person would be. While the
+        # program is stopped the terminal is the shell's; after fg it is the
+        # editor's again: what is typed shows once, after the prompt and the
+        # line drawn again.
+        self.make_files()
+        self.start_program(["bash", "--norc", "--noprofile", "-i"], {"PS1": "$ ", "LC_ALL": "C"})
+        try:
+            self.wait_for(b"$ ")
+            os.write(self.fd, PELKAN.encode() + b"\r")
+            self.to_the_menu()
+            os.write(self.fd, b"1")
+            self.wait_for(b"Enter input filename -=>")
+            self.type_keys([b"bi", PAUSE, b"\x1a"])
+            self.wait_for(b"Stopped")
+            self.wait_for(b"$ ")
+            os.write(self.fd, b"fg\r")
+            self.wait_for(b"Enter input filename -=> bi")
+            self.type_keys([b"g.zip\r"])
+            shown = self.wait_for(b"Enter output filename -=>")
+            self.assertEqual(shown.count(b"g.zip"), 1, shown)
+            os.write(self.fd, b"\r")
+            self.wait_for(b"Opening input file big.zip for encoding...")
+        finally:
+            self.stop_program()
+
+
+# What Wine's console shows of the same, for the Windows build: the
+# console's own editing and history, and Tab. (Ctrl-A/E/K/U/W are no keys
+# of the Windows console, and Wine shows no bell.)
+WINDOWS_ROWS = [
+    ("Left moves back, typing inserts", [], [b"bg.zip", LEFT * 5, b"i\r"], b"big.zip", b""),
+    ("Home, End", [], [b"ig.zi", HOME, b"b", END, b"p\r"], b"big.zip", b""),
+    ("Delete removes the character under the cursor", [],
+     [b"bigg.zip", LEFT * 5, DELETE, b"\r"], b"big.zip", b""),
+    ("Tab completes a name", [], [b"bi", TAB, b"\r"], b"big.zip", b""),
+    ("Tab completes a folder with its separator, then a name in it", [],
+     [b"ma", TAB, b"b", TAB, b"\r"], b"mail\\big.zip", b""),
+    ("Tab completes in the folder typed", [], [b"mail/../mail/bi", TAB, b"\r"],
+     b"mail/../mail/big.zip", b""),
+    ("Tab completes what is before the cursor, the rest is dropped", [],
+     [b"bixyz", LEFT * 3, TAB, b"\r"], b"big.zip", b""),
+    ("a second Tab lists the names, the line is kept", [], [b"b", TAB, TAB, PAUSE, b"ad.txt\r"],
+     b"bad.txt", b"b\nbad.txt  big.zip\nEnter input filename -=> b"),
+    ("Up recalls the last name", [b"bad.txt"], [UP, b"\r"], b"bad.txt", b""),
+]
+
+
+@unittest.skipUnless(ON_WINDOWS and RUNNER, "the Windows build runs here under Wine only")
+class WindowsLineEditing(LineEditingCase):
+
+    NOISE = WINE_NOISE
+
+    def test_keys_at_the_name_prompt(self):
+        self.check_rows(WINDOWS_ROWS)
+
+
+@unittest.skipUnless(LINE_EDITOR in ("libedit", "none") and not ON_WINDOWS,
+                     "CMake names the line editor of a POSIX build")
+class LineEditorLinked(unittest.TestCase):
+    """The program has libedit in it exactly when CMake said it would."""
+
+    def test_the_program_carries_the_line_editor_cmake_named(self):
+        self.assertEqual(carries_libedit(PELKAN), LINE_EDITOR == "libedit")
+
+
 @unittest.skipUnless(ON_WINDOWS and RUNNER, "the Windows build runs here under Wine only")
 class WindowsConsole(TerminalCase):
     """Wine's console reads the terminal: the Windows key wait gets keys
     without Enter or echo, and a key without a character as one key. (Wine
     shows no bell, and takes Ctrl-C on a terminal for itself.)"""
 
-    # Wine's console hides and shows the cursor around what it draws, and
-    # draws a trailing space as a cursor move.
-    NOISE = [b"\x1b[?25h", b"\x1b[?25l", b"\x1b[K", b"\x1b[1C"]
+    NOISE = WINE_NOISE
 
     def test_keys_function_keys_and_typed_names(self):
         self.write("note.txt", b"hello")
-        self.wait_for(b"Press any key to continue...", timeout=30)
-        # Wine's console drops what is typed while it sets the terminal up,
-        # which can take a while on a busy machine: the first key goes again
-        # until the menu shows (another "x" at the menu chooses nothing).
-        for _ in range(20):
-            os.write(self.fd, b"x")
-            if self.wait_for(b"Your choice -=>", timeout=3, must=False) is not None:
-                break
-        else:
-            self.fail("the menu never showed")
+        self.to_the_menu()
         # At the main menu: no choice, nothing drawn (Delete is not "3").
         for key in KEYS:
             os.write(self.fd, key)

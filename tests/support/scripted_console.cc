@@ -8,6 +8,7 @@ namespace {
 ConsoleBuffer input;
 std::string output;
 int key_waits = 0;
+std::vector<LineKind> line_kinds;
 
 bool no_more_input() { return false; }
 
@@ -30,10 +31,17 @@ int take_key_waits() {
   return taken;
 }
 
+std::vector<LineKind> take_line_kinds() {
+  std::vector<LineKind> taken;
+  taken.swap(line_kinds);
+  return taken;
+}
+
 Settings start_batch_test() {
   script_console_input("");
   output.clear();
   key_waits = 0;
+  line_kinds.clear();
   Settings batch;
   batch.interactive = 0;
   return batch;
@@ -46,7 +54,10 @@ std::int16_t wait_key() {
   return input.next_key(no_more_input);
 }
 
-std::string read_line() { return input.next_line(no_more_input); }
+std::string read_line(LineKind kind) {
+  line_kinds.push_back(kind);
+  return input.next_line(no_more_input);
+}
 
 void write_text(std::string_view text) { output.append(text); }
 

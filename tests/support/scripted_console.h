@@ -2,8 +2,10 @@
 #define TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
 
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
+#include "platform/console.h"
 
 // The console of the unit tests: keys and typed lines come from a script,
 // and what the program writes is collected untranslated (a "\r\n" stays
@@ -19,7 +21,11 @@ std::string take_console_output();
 // How many times wait_key was called since the last call, and resets it.
 int take_key_waits();
 
-// Starts a test afresh: no input left, no output, no key waits counted.
+// The kind of each line read since the last call, in order, and forgets them.
+std::vector<LineKind> take_line_kinds();
+
+// Starts a test afresh: no input left, no output, no key waits or lines
+// counted.
 // Returns the settings of a batch run: the defaults with `interactive` off.
 Settings start_batch_test();
 

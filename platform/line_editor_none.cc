@@ -1,0 +1,7 @@
+// A build without line editing: typed lines are read as the terminal's own
+// line reading gives them.
+#include "platform/line_editor.h"
+
+EditedLine edit_line(std::string_view, LineKind, const NextKey&, std::string&) {
+  return EditedLine::kNoEditor;
+}
