@@ -7,8 +7,9 @@
 #   bench/throughput.sh            # 256 MiB and 1 GiB, 5 rounds
 #   RUNS=7 bench/throughput.sh 64  # other sizes in MiB, other round counts
 #
-# It builds the program once per cell path (build-path-*/) to compare them,
-# and installs sharutils (and Google Benchmark, for the build of the bench
+# It builds the program once (build-bench-auto/), a build that takes
+# PELKAN_CELL_PATH, and runs it with each cell path the processor has forced
+# as well as with its own choice. It installs sharutils (and Google Benchmark, for the build of the bench
 # tools) when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,12 +25,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update >/dev/null
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" >/dev/null
 fi
-paths=(scalar ssse3 avx2 avx512vbmi)
-for path in "${paths[@]}"; do
-  cmake -S "$root" -B "$root/build-path-$path" -DPELKAN_TESTS=OFF \
-        -DPELKAN_CODEC_PATH="$path" >/dev/null
-  cmake --build "$root/build-path-$path" -j2 >/dev/null
-done
 cmake -S "$root" -B "$root/build-bench-auto" -DPELKAN_TESTS=OFF -DPELKAN_BENCH=ON >/dev/null
 cmake --build "$root/build-bench-auto" -j2 >/dev/null
 
@@ -38,22 +33,27 @@ import glob, os, shutil, statistics, subprocess, sys, time
 
 root, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 sizes = [int(s) for s in sys.argv[4:]]
-paths = ["scalar", "ssse3", "avx2", "avx512vbmi"]
-pelkan = {p: os.path.join(root, "build-path-%s/pelkan" % p) for p in paths}
-pelkan["auto"] = os.path.join(root, "build-bench-auto/pelkan")
+pelkan = os.path.join(root, "build-bench-auto/pelkan")
+cpu_flags = open("/proc/cpuinfo").read().split()
+paths = ["scalar"] + [p for p in ("ssse3", "avx2", "avx512vbmi") if p in cpu_flags]
 file_floor = os.path.join(root, "build-bench-auto/file_floor")
 
 measure_memory = False
 
-def run(args, cwd, out=None):
+def run(args, cwd, out=None, path=None):
     """Wall seconds of one command, or its peak resident KiB when
-    measure_memory is set (through /usr/bin/time, outside the timed runs)."""
+    measure_memory is set (through /usr/bin/time, outside the timed runs);
+    `path` forces pelkan's cell path."""
     sink = open(out, "wb") if out else subprocess.DEVNULL
     if measure_memory:
         report = os.path.join(work, "time.txt")
         args = ["/usr/bin/time", "-f", "%M", "-o", report] + list(args)
     start = time.perf_counter()
-    done = subprocess.run(args, cwd=cwd, stdout=sink, stdin=subprocess.DEVNULL)
+    env = dict(os.environ)
+    env.pop("PELKAN_CELL_PATH", None)
+    if path:
+        env["PELKAN_CELL_PATH"] = path
+    done = subprocess.run(args, cwd=cwd, stdout=sink, stdin=subprocess.DEVNULL, env=env)
     seconds = time.perf_counter() - start
     if out:
         sink.close()
@@ -83,12 +83,12 @@ for size in sizes:
             f.write(os.urandom(1 << 20))
     j = lambda *p: os.path.join(d, *p)
     # Reference encodings, made once.
-    run([pelkan["auto"], "-ein"], d)
+    run([pelkan, "-ein"], d)
     os.rename(j("in.uue"), j("ref.uue"))
     os.link(j("ref.uue"), j("dec", "in.uue"))
     run(["uuencode", "in", "in"], d, j("ref.uu"))
     shutil.copyfile(j("in"), j("split", "in"))
-    run([pelkan["auto"], "-m", "-ein"], j("split"))
+    run([pelkan, "-m", "-ein"], j("split"))
     for name in sections(j("split")):
         os.link(j("split", name), j("merge", name))
     section_count = len(sections(j("merge")))
@@ -112,17 +112,17 @@ for size in sizes:
     ]
     for p in paths:
         commands.append(("pelkan -e (%s)" % p,
-                         lambda p=p: (remove(j("in.uue")), run([pelkan[p], "-ein"], d))[1]))
+                         lambda p=p: (remove(j("in.uue")), run([pelkan, "-ein"], d, path=p))[1]))
         commands.append(("pelkan -d (%s)" % p,
-                         lambda p=p: (remove(j("dec", "in")), run([pelkan[p], "-din.uue"], j("dec")))[1]))
-    commands.append(("pelkan -e", lambda: (remove(j("in.uue")), run([pelkan["auto"], "-ein"], d))[1]))
+                         lambda p=p: (remove(j("dec", "in")), run([pelkan, "-din.uue"], j("dec"), path=p))[1]))
+    commands.append(("pelkan -e", lambda: (remove(j("in.uue")), run([pelkan, "-ein"], d))[1]))
     commands.append(("pelkan -d",
-                     lambda: (remove(j("dec", "in")), run([pelkan["auto"], "-din.uue"], j("dec")))[1]))
+                     lambda: (remove(j("dec", "in")), run([pelkan, "-din.uue"], j("dec")))[1]))
     commands.append(("pelkan -m -e (split)",
                      lambda: ([remove(j("split", n)) for n in sections(j("split"))],
-                              run([pelkan["auto"], "-m", "-ein"], j("split")))[1]))
+                              run([pelkan, "-m", "-ein"], j("split")))[1]))
     commands.append(("pelkan -m -d (merge)",
-                     lambda: (remove(j("merge", "in")), run([pelkan["auto"], "-m", "-din"], j("merge")))[1]))
+                     lambda: (remove(j("merge", "in")), run([pelkan, "-m", "-din"], j("merge")))[1]))
 
     times = {name: [] for name, _ in commands}
     for round_number in range(runs):
