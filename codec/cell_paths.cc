@@ -14,6 +14,9 @@ constexpr const CellPath* kPaths[] = {
     &kAvx2Cells,
     &kSsse3Cells,
 #endif
+#if defined(__aarch64__)
+    &kNeonCells,
+#endif
     &kScalarCells,
 };
 

@@ -7,7 +7,8 @@
 // Bulk conversions of whole cells, one path per processor feature, all
 // giving the same bytes: the line walk of codec/line_walker.h around each
 // processor's block step. The portable table-driven path is always there;
-// SSSE3, AVX2 and AVX-512 VBMI paths are added on x86.
+// SSSE3, AVX2 and AVX-512 VBMI paths are added on x86, a NEON path on
+// 64-bit ARM.
 struct CellPath {
   const char* name;  // how tests, benchmarks and PELKAN_CELL_PATH call it
   bool (*supported)();
@@ -37,6 +38,9 @@ extern const CellPath kScalarCells;
 extern const CellPath kSsse3Cells;
 extern const CellPath kAvx2Cells;
 extern const CellPath kAvx512VbmiCells;
+#endif
+#if defined(__aarch64__)
+extern const CellPath kNeonCells;
 #endif
 
 // Every path built into the program, fastest first; the portable one is
