@@ -9,6 +9,7 @@
 
 #include "codec/cell_paths.h"
 #include "codec/data_lines.h"
+#include "codec/line_format.h"
 
 namespace {
 
