@@ -31,12 +31,7 @@ inline uint8x16_t is_break(uint8x16_t c) {
 }
 
 // 48 bytes read for the 48 converted, 48 written for 48.
-struct NeonStep {
-  static constexpr std::size_t kEncodeCells = 16;
-  static constexpr std::size_t kEncodeReach = 48;
-  static constexpr std::size_t kDecodeCells = 16;
-  static constexpr std::size_t kDecodeReach = 48;
-
+struct NeonStep : BlockShape<16, 48, 16, 48> {
   static void encode(const unsigned char* in, char* out) {
     const uint8x16x3_t b = vld3q_u8(in);
     const uint8x16_t six = vdupq_n_u8(63);

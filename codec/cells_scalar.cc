@@ -54,12 +54,7 @@ constexpr std::uint64_t first_bytes(std::size_t valid) {
 
 // One cell each way through the tables when encoding; two when decoding,
 // whose 8 characters are checked for line breaks as one word.
-struct ScalarStep {
-  static constexpr std::size_t kEncodeCells = 1;
-  static constexpr std::size_t kEncodeReach = 3;
-  static constexpr std::size_t kDecodeCells = 2;
-  static constexpr std::size_t kDecodeReach = 6;
-
+struct ScalarStep : BlockShape<1, 3, 2, 6> {
   static void encode(const unsigned char* in, char* out) {
     const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
     std::memcpy(out, kPairs[bits >> 12].data(), 2);

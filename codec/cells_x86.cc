@@ -55,12 +55,7 @@ PELKAN_SSSE3 inline bool has_break_128(__m128i chars, std::size_t valid) {
 }
 
 // 4 cells a block: 16 bytes read for the 12 converted, 16 written for 12.
-struct Ssse3Step {
-  static constexpr std::size_t kEncodeCells = 4;
-  static constexpr std::size_t kEncodeReach = 16;
-  static constexpr std::size_t kDecodeCells = 4;
-  static constexpr std::size_t kDecodeReach = 16;
-
+struct Ssse3Step : BlockShape<4, 16, 4, 16> {
   PELKAN_SSSE3 static void encode(const unsigned char* in, char* out) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), split_cells_128(bytes));
@@ -117,12 +112,7 @@ PELKAN_AVX2 inline bool has_break_256(__m256i chars, std::size_t valid) {
 }
 
 // 8 cells a block: 28 bytes read for the 24 converted, 32 written for 24.
-struct Avx2Step {
-  static constexpr std::size_t kEncodeCells = 8;
-  static constexpr std::size_t kEncodeReach = 28;
-  static constexpr std::size_t kDecodeCells = 8;
-  static constexpr std::size_t kDecodeReach = 32;
-
+struct Avx2Step : BlockShape<8, 28, 8, 32> {
   PELKAN_AVX2 static void encode(const unsigned char* in, char* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), split_cells_256(load_halves(in, in + 12)));
   }
@@ -164,12 +154,7 @@ alignas(64) constexpr auto kPackCells = [] {
 }();
 
 // 16 cells a block: 64 bytes read for the 48 converted, 64 written for 48.
-struct VbmiStep {
-  static constexpr std::size_t kEncodeCells = 16;
-  static constexpr std::size_t kEncodeReach = 64;
-  static constexpr std::size_t kDecodeCells = 16;
-  static constexpr std::size_t kDecodeReach = 64;
-
+struct VbmiStep : BlockShape<16, 64, 16, 64> {
   PELKAN_VBMI static void encode(const unsigned char* in, char* out) {
     const __m512i bytes = _mm512_loadu_si512(in);
     const __m512i values = _mm512_multishift_epi64_epi8(

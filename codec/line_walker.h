@@ -2,19 +2,12 @@
 #define CODEC_LINE_WALKER_H_
 
 // The walk over cells and data lines, written once for every processor
-// around a small block step. Each path (codec/cells_*.cc) defines a Step and
-// instantiates these functions inside its own functions compiled for its
-// target with `flatten`, so that the step is inlined into the walk and the
-// walk into the path's functions:
+// around a small block step. Each path (codec/cells_*.cc) defines a Step,
+// and PELKAN_DEFINE_WALK (below) instantiates the walk with it in functions
+// compiled for the path's target and flattened, so that the step is inlined
+// into the walk and the walk into the path's functions:
 //
-//   struct Step {
-//     // Cells a block converts each way.
-//     static constexpr std::size_t kEncodeCells, kDecodeCells;
-//     // How many bytes an encoding block reads from `in`, and how many a
-//     // decoding block writes to `out`: at least the block's own 3 * cells.
-//     // (An encoding block writes its 4 * cells characters and a decoding
-//     // block reads its 4 * cells characters, no more.)
-//     static constexpr std::size_t kEncodeReach, kDecodeReach;
+//   struct Step : BlockShape<kEncodeCells, kEncodeReach, kDecodeCells, kDecodeReach> {
 //     // Converts one block.
 //     static void encode(const unsigned char* in, char* out);
 //     // Converts one block and returns whether a CR or an LF stands among
@@ -27,6 +20,20 @@
 #include "codec/cell_paths.h"
 #include "codec/cells_scalar.h"
 #include "codec/line_format.h"
+
+// How much a block step converts and how far it reaches: the cells of a
+// block each way, how many bytes an encoding block reads from its input,
+// and how many a decoding block writes to its output (at least the block's
+// own 3 * cells each). An encoding block writes its 4 * cells characters
+// and a decoding block reads its 4 * cells characters, no more.
+template <std::size_t encode_cells, std::size_t encode_reach, std::size_t decode_cells,
+          std::size_t decode_reach>
+struct BlockShape {
+  static constexpr std::size_t kEncodeCells = encode_cells;
+  static constexpr std::size_t kEncodeReach = encode_reach;
+  static constexpr std::size_t kDecodeCells = decode_cells;
+  static constexpr std::size_t kDecodeReach = decode_reach;
+};
 
 // The shape of the line at the front of `text`, if it ends where its count
 // character calls for. It remembers the count character it was worked out
