@@ -43,7 +43,7 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
     vst4q_u8(reinterpret_cast<std::uint8_t*>(out), c);
   }
 
-  static bool decode(const char* in, unsigned char* out, std::size_t valid) {
+  static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
     uint8x16_t found[4];
     for (int r = 0; r < 4; ++r) found[r] = is_break(c.val[r]);
@@ -68,7 +68,7 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
     b.val[1] = vorrq_u8(vshlq_n_u8(v1, 4), vshrq_n_u8(v2, 2));
     b.val[2] = vorrq_u8(vshlq_n_u8(v2, 6), v3);
     vst3q_u8(out, b);
-    return vmaxvq_u8(any) != 0;
+    return vmaxvq_u8(any);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <cstdint>
 
 #include "codec/line_walker.h"
 
@@ -46,12 +47,12 @@ PELKAN_SSSE3 inline __m128i join_cells_128(__m128i chars) {
                           _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
 }
 
-// Whether a CR or an LF stands among the first `valid` of 16 characters.
-PELKAN_SSSE3 inline bool has_break_128(__m128i chars, std::size_t valid) {
+// Bit i set where character i of 16 is a CR or an LF, for the first `valid`.
+PELKAN_SSSE3 inline unsigned line_breaks_128(__m128i chars, std::size_t valid) {
   auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
       _mm_cmpeq_epi8(chars, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('\n')))));
   if (valid < 16) found &= (1u << valid) - 1;
-  return found != 0;
+  return found;
 }
 
 // 4 cells a block: 16 bytes read for the 12 converted, 16 written for 12.
@@ -61,10 +62,10 @@ struct Ssse3Step : BlockShape<4, 16, 4, 16> {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), split_cells_128(bytes));
   }
 
-  PELKAN_SSSE3 static bool decode(const char* in, unsigned char* out, std::size_t valid) {
+  PELKAN_SSSE3 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_cells_128(chars));
-    return has_break_128(chars, valid);
+    return line_breaks_128(chars, valid);
   }
 };
 
@@ -102,13 +103,13 @@ PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
-// Whether a CR or an LF stands among the first `valid` of 32 characters.
-PELKAN_AVX2 inline bool has_break_256(__m256i chars, std::size_t valid) {
+// Bit i set where character i of 32 is a CR or an LF, for the first `valid`.
+PELKAN_AVX2 inline unsigned line_breaks_256(__m256i chars, std::size_t valid) {
   auto found = static_cast<unsigned>(_mm256_movemask_epi8(
       _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
                       _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n')))));
   if (valid < 32) found &= (1u << valid) - 1;
-  return found != 0;
+  return found;
 }
 
 // 8 cells a block: 28 bytes read for the 24 converted, 32 written for 24.
@@ -117,10 +118,10 @@ struct Avx2Step : BlockShape<8, 28, 8, 32> {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), split_cells_256(load_halves(in, in + 12)));
   }
 
-  PELKAN_AVX2 static bool decode(const char* in, unsigned char* out, std::size_t valid) {
+  PELKAN_AVX2 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_cells_256(chars));
-    return has_break_256(chars, valid);
+    return line_breaks_256(chars, valid);
   }
 };
 
@@ -163,7 +164,7 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
                         _mm512_permutexvar_epi8(values, _mm512_load_si512(kAlphabet.data())));
   }
 
-  PELKAN_VBMI static bool decode(const char* in, unsigned char* out, std::size_t valid) {
+  PELKAN_VBMI static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m512i block = _mm512_loadu_si512(in);
     __mmask64 found = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
                       _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
@@ -174,7 +175,7 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
     const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
     _mm512_storeu_si512(out,
                         _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
-    return found != 0;
+    return found;
   }
 };
 

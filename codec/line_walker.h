@@ -5,17 +5,21 @@
 // around a small block step. Each path (codec/cells_*.cc) defines a Step,
 // and PELKAN_DEFINE_WALK (below) instantiates the walk with it in functions
 // compiled for the path's target and flattened, so that the step is inlined
-// into the walk and the walk into the path's functions:
+// into the walk and the walk into the path's functions. The walks are
+// always inlined as well: inlined late, by `flatten` alone, they left the
+// step's constants to be loaded again for every line.
 //
 //   struct Step : BlockShape<kEncodeCells, kEncodeReach, kDecodeCells, kDecodeReach> {
 //     // Converts one block.
 //     static void encode(const unsigned char* in, char* out);
-//     // Converts one block and returns whether a CR or an LF stands among
-//     // its first `valid` characters (1 to 4 * kDecodeCells).
-//     static bool decode(const char* in, unsigned char* out, std::size_t valid);
+//     // Converts one block and returns a value that is not 0 exactly when a
+//     // CR or an LF stands among its first `valid` characters (none when it
+//     // is 0, all of them when it is 4 * kDecodeCells or more).
+//     static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid);
 //   };
 
 #include <cstddef>
+#include <cstdint>
 
 #include "codec/cell_paths.h"
 #include "codec/cells_scalar.h"
@@ -83,7 +87,8 @@ constexpr bool kStepFitsTheSlack =
 // The contract of CellPath::encode_cells: whole blocks while their reach
 // stays within the cells, the rest cell by cell.
 template <class Step>
-void walk_encode_cells(const unsigned char* in, char* out, std::size_t cells) {
+[[gnu::always_inline]] inline void walk_encode_cells(const unsigned char* in, char* out,
+                                                     std::size_t cells) {
   for (; kBytesPerCell * cells >= Step::kEncodeReach;
        cells -= Step::kEncodeCells, in += kBytesPerCell * Step::kEncodeCells,
        out += kCharsPerCell * Step::kEncodeCells) {
@@ -94,7 +99,8 @@ void walk_encode_cells(const unsigned char* in, char* out, std::size_t cells) {
 
 // The contract of CellPath::decode_cells, as walk_encode_cells.
 template <class Step>
-void walk_decode_cells(const char* in, unsigned char* out, std::size_t cells) {
+[[gnu::always_inline]] inline void walk_decode_cells(const char* in, unsigned char* out,
+                                                     std::size_t cells) {
   for (; kBytesPerCell * cells >= Step::kDecodeReach;
        cells -= Step::kDecodeCells, in += kCharsPerCell * Step::kDecodeCells,
        out += kBytesPerCell * Step::kDecodeCells) {
@@ -107,8 +113,9 @@ void walk_decode_cells(const char* in, unsigned char* out, std::size_t cells) {
 // go in whole blocks; the last may write past them, where the line's CR LF
 // and the next line then go.
 template <class Step>
-std::size_t walk_encode_lines(const unsigned char* in, std::size_t cells, std::size_t lines,
-                              char* out) {
+[[gnu::always_inline]] inline std::size_t walk_encode_lines(const unsigned char* in,
+                                                           std::size_t cells, std::size_t lines,
+                                                           char* out) {
   static_assert(kStepFitsTheSlack<Step>);
   const std::size_t length = kCharsPerCell * cells + 3;
   const char count = static_cast<char>(kBytesPerCell * cells + 32);
@@ -130,8 +137,9 @@ std::size_t walk_encode_lines(const unsigned char* in, std::size_t cells, std::s
 // what it finds there is neither judged nor kept, since the next line's data
 // overwrites it.
 template <class Step>
-std::size_t walk_decode_lines(const char* text, std::size_t size, unsigned char* out,
-                              std::size_t room, std::size_t& written) {
+[[gnu::always_inline]] inline std::size_t walk_decode_lines(const char* text, std::size_t size,
+                                                           unsigned char* out, std::size_t room,
+                                                           std::size_t& written) {
   static_assert(kStepFitsTheSlack<Step>);
   constexpr std::size_t kBlockChars = kCharsPerCell * Step::kDecodeCells;
   constexpr std::size_t kBlockBytes = kBytesPerCell * Step::kDecodeCells;
@@ -142,13 +150,11 @@ std::size_t walk_decode_lines(const char* text, std::size_t size, unsigned char*
     const char* const cells = text + at + 1;
     const std::size_t chars = kCharsPerCell * line.cells;
     unsigned char* block_out = out + made;
-    bool breaks = false;
-    std::size_t k = 0;
-    for (; k + kBlockChars <= chars; k += kBlockChars, block_out += kBlockBytes) {
-      breaks |= Step::decode(cells + k, block_out, kBlockChars);
+    std::uint64_t breaks = 0;
+    for (std::size_t k = 0; k < chars; k += kBlockChars, block_out += kBlockBytes) {
+      breaks |= Step::decode(cells + k, block_out, chars - k);
     }
-    if (k < chars) breaks |= Step::decode(cells + k, block_out, chars - k);
-    if (breaks) break;
+    if (breaks != 0) break;
     made += line.count;
     at += line.next;
   }
