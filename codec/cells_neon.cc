@@ -37,8 +37,10 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
     const uint8x16_t six = vdupq_n_u8(63);
     uint8x16x4_t c;
     c.val[0] = cell_chars(vshrq_n_u8(b.val[0], 2));
-    c.val[1] = cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[0], 4), vshrq_n_u8(b.val[1], 4)), six));
-    c.val[2] = cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[1], 2), vshrq_n_u8(b.val[2], 6)), six));
+    c.val[1] =
+        cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[0], 4), vshrq_n_u8(b.val[1], 4)), six));
+    c.val[2] =
+        cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[1], 2), vshrq_n_u8(b.val[2], 6)), six));
     c.val[3] = cell_chars(vandq_u8(b.val[2], six));
     vst4q_u8(reinterpret_cast<std::uint8_t*>(out), c);
   }

@@ -73,7 +73,8 @@ struct ScalarStep : BlockShape<1, 3, 2, 6> {
   static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
-    const std::uint64_t breaks = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n'));
+    const std::uint64_t breaks =
+        zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n'));
     decode_cell(in, out);
     decode_cell(in + 4, out + 3);
     return breaks & first_bytes(valid);
