@@ -13,8 +13,8 @@
 //     // Converts one block.
 //     static void encode(const unsigned char* in, char* out);
 //     // Converts one block and returns a value that is not 0 exactly when a
-//     // CR or an LF stands among its first `valid` characters (none when it
-//     // is 0, all of them when it is 4 * kDecodeCells or more).
+//     // CR or an LF stands among its first `valid` characters (1 or more;
+//     // all of them when `valid` is 4 * kDecodeCells or more).
 //     static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid);
 //   };
 
@@ -75,7 +75,7 @@ inline bool data_line_shape(const char* text, std::size_t size, LineShape& line)
   return true;
 }
 
-// The bulk conversions reach past their ends by less than kBulkSlack: a
+// The bulk conversions reach past their ends by no more than kBulkSlack: a
 // line's last block starts within its cells and runs a whole block.
 template <class Step>
 constexpr bool kStepFitsTheSlack =
