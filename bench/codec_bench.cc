@@ -9,6 +9,7 @@
 
 #include "codec/cell_paths.h"
 #include "codec/data_lines.h"
+#include "codec/line_format.h"
 
 namespace {
 
@@ -80,19 +81,19 @@ void encode_bulk(benchmark::State& state, const CellPath* path) {
 }
 
 const bool registered = [] {
-  for (const CellPath& path : cell_paths()) {
-    if (!path.supported()) continue;
-    benchmark::RegisterBenchmark((std::string("encode_lines/") + path.name).c_str(), encode_lines,
-                                 &path)
+  for (const CellPath* path : cell_paths()) {
+    if (!path->supported()) continue;
+    benchmark::RegisterBenchmark((std::string("encode_lines/") + path->name).c_str(), encode_lines,
+                                 path)
         ->Arg(15)->Arg(19);
-    benchmark::RegisterBenchmark((std::string("decode_lines/") + path.name).c_str(), decode_lines,
-                                 &path)
+    benchmark::RegisterBenchmark((std::string("decode_lines/") + path->name).c_str(), decode_lines,
+                                 path)
         ->Arg(15)->Arg(19);
-    benchmark::RegisterBenchmark((std::string("encode_bulk/") + path.name).c_str(), encode_bulk,
-                                 &path)
+    benchmark::RegisterBenchmark((std::string("encode_bulk/") + path->name).c_str(), encode_bulk,
+                                 path)
         ->Arg(15)->Arg(19);
-    benchmark::RegisterBenchmark((std::string("decode_bulk/") + path.name).c_str(), decode_bulk,
-                                 &path)
+    benchmark::RegisterBenchmark((std::string("decode_bulk/") + path->name).c_str(), decode_bulk,
+                                 path)
         ->Arg(15)->Arg(19);
   }
   return true;

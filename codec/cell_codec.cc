@@ -4,20 +4,13 @@
 #include "codec/cells_scalar.h"
 #include "codec/line_format.h"
 
-namespace {
-
-// Chosen once, before the first line is converted.
-const CellPath& cells = active_cell_path();
-
-}  // namespace
-
 void encode_cell(const unsigned char* in, char* out) { encode_cells_scalar(in, out, 1); }
 
 std::int16_t encode_line(const unsigned char* data, char* out, std::int16_t count) {
   // For count >= 1 the length character is never a space.
   out[0] = static_cast<char>(count + 32);
   const auto cell_count = static_cast<std::size_t>((count + 2) / kBytesPerCell);
-  cells.encode_cells(data, out + 1, cell_count);
+  active_cell_path().encode_cells(data, out + 1, cell_count);
   char* end = out + 1 + kCharsPerCell * cell_count;
   end[0] = '\r';
   end[1] = '\n';
@@ -28,6 +21,6 @@ void decode_cell(const char* in, unsigned char* out) { decode_cells_scalar(in, o
 
 std::int16_t decode_line(const char* line, unsigned char* out) {
   const int count = six_bit_value(line[0]);
-  cells.decode_cells(line + 1, out, static_cast<std::size_t>((count + 2) / 3));
+  active_cell_path().decode_cells(line + 1, out, static_cast<std::size_t>((count + 2) / 3));
   return static_cast<std::int16_t>(count);
 }

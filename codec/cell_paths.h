@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <span>
 
-// Bulk conversions of whole cells, one implementation per processor feature,
-// all giving the same bytes. The portable table-driven path is always there;
-// SSSE3, AVX2 and AVX-512 VBMI paths are added on x86. One of them is chosen once, at
-// start, as the fastest the processor has (or fixed when the program is
-// built with PELKAN_CODEC_PATH).
+// Bulk conversions of whole cells, one path per processor feature, all
+// giving the same bytes: the line walk of codec/line_walker.h around each
+// processor's block step. The portable table-driven path is always there;
+// SSSE3, AVX2 and AVX-512 VBMI paths are added on x86, a NEON path on
+// 64-bit ARM.
 struct CellPath {
-  const char* name;
+  const char* name;  // how tests, benchmarks and PELKAN_CELL_PATH call it
   bool (*supported)();
   // Writes the 4 * cells characters of 3 * cells bytes; reads and writes
   // nothing beyond them.
@@ -28,10 +28,31 @@ struct CellPath {
                               std::size_t room, std::size_t& written);
 };
 
-// Every path built into the program, portable first.
-std::span<const CellPath> cell_paths();
+// How far past their ends the line conversions may read their input and
+// write their output: their blocks reach that far.
+inline constexpr std::size_t kBulkSlack = 64;
 
-// The path the encoder and decoder use.
+// Each path, defined beside its block step.
+extern const CellPath kScalarCells;
+#if defined(__x86_64__) || defined(__i386__)
+extern const CellPath kSsse3Cells;
+extern const CellPath kAvx2Cells;
+extern const CellPath kAvx512VbmiCells;
+#endif
+#if defined(__aarch64__)
+extern const CellPath kNeonCells;
+#endif
+
+// Every path built into the program, fastest first; the portable one is
+// always there.
+std::span<const CellPath* const> cell_paths();
+
+// The path the encoder and decoder use: the first in cell_paths() that the
+// processor supports, chosen on the first call. Builds with tests (or
+// benchmarks) let the environment variable PELKAN_CELL_PATH name another
+// path the processor supports, so that one build can run the whole suite on
+// each; a name that is unknown, or of a path the processor lacks, is
+// ignored.
 const CellPath& active_cell_path();
 
 #endif  // CODEC_CELL_PATHS_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,11 +15,11 @@ namespace {
 // The paths this processor can run; the others are reported and skipped.
 std::vector<const CellPath*> runnable_paths() {
   std::vector<const CellPath*> paths;
-  for (const CellPath& path : cell_paths()) {
-    if (path.supported()) {
-      paths.push_back(&path);
+  for (const CellPath* path : cell_paths()) {
+    if (path->supported()) {
+      paths.push_back(path);
     } else {
-      std::printf("cell path %s: not supported here, not tested\n", path.name);
+      std::printf("cell path %s: not supported here, not tested\n", path->name);
     }
   }
   return paths;
@@ -25,10 +27,29 @@ std::vector<const CellPath*> runnable_paths() {
 
 }  // namespace
 
-TEST(CellPaths, PortablePathComesFirstAndTheActiveOneIsRunnable) {
+TEST(CellPaths, PortablePathIsAlwaysThereAndTheActiveOneIsRunnable) {
   ASSERT_FALSE(cell_paths().empty());
-  EXPECT_STREQ(cell_paths()[0].name, "scalar");
+  EXPECT_EQ(cell_paths().back(), &kScalarCells);
+  EXPECT_STREQ(kScalarCells.name, "scalar");
+  EXPECT_TRUE(kScalarCells.supported());
   EXPECT_TRUE(active_cell_path().supported());
+}
+
+// Without PELKAN_CELL_PATH the fastest path the processor has is used; with
+// it, the path it names, which the suite is then run on. A name that is not
+// taken (unknown, or of a path this processor lacks) fails here, so that a
+// run meant for one path cannot quietly test another.
+TEST(CellPaths, TheForcedPathOrElseTheFastestIsActive) {
+  const char* forced = std::getenv("PELKAN_CELL_PATH");
+  if (forced != nullptr) {
+    EXPECT_STREQ(active_cell_path().name, forced);
+    return;
+  }
+  const CellPath* fastest = nullptr;
+  for (const CellPath* path : cell_paths()) {
+    if (fastest == nullptr && path->supported()) fastest = path;
+  }
+  EXPECT_EQ(&active_cell_path(), fastest);
 }
 
 TEST(CellPaths, KnownCells) {

@@ -1,11 +1,13 @@
 #include "codec/cells_scalar.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "codec/data_lines.h"
+#include "codec/cell_paths.h"
 #include "codec/line_format.h"
+#include "codec/line_walker.h"
 
 namespace {
 
@@ -29,37 +31,37 @@ constexpr auto kPlaced = [] {
   return placed;
 }();
 
-// Whether any of the `size` characters at `text` is a CR or an LF, eight at
-// a time: a byte of x is zero exactly where (x - 1) & ~x has its high bit.
-bool has_line_break(const char* text, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    const std::uint64_t cr = word ^ (kOnes * '\r');
-    const std::uint64_t lf = word ^ (kOnes * '\n');
-    if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs) return true;
-  }
-  for (; i < size; ++i) {
-    if (text[i] == '\r' || text[i] == '\n') return true;
-  }
-  return false;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of each byte of `word` that is zero, and of no other: no
+// carry crosses a byte, so the bytes found are the same in either byte
+// order.
+constexpr std::uint64_t zero_bytes(std::uint64_t word) {
+  return ~(((word & kLows) + kLows) | word | kLows);
 }
 
-}  // namespace
+// The bytes of a loaded word that stood at the first `valid` (0 to 8)
+// addresses.
+constexpr std::uint64_t first_bytes(std::size_t valid) {
+  if (valid >= 8) return ~std::uint64_t{0};
+  if constexpr (std::endian::native == std::endian::little) {
+    return (std::uint64_t{1} << (8 * valid)) - 1;
+  } else {
+    return ~(~std::uint64_t{0} >> (8 * valid));
+  }
+}
 
-void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells) {
-  for (; cells > 0; --cells, in += 3, out += 4) {
+// One cell each way through the tables when encoding; two when decoding,
+// whose 8 characters are checked for line breaks as one word.
+struct ScalarStep : BlockShape<1, 3, 2, 6> {
+  static void encode(const unsigned char* in, char* out) {
     const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
     std::memcpy(out, kPairs[bits >> 12].data(), 2);
     std::memcpy(out + 2, kPairs[bits & 0xFFF].data(), 2);
   }
-}
 
-void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) {
-  for (; cells > 0; --cells, in += 4, out += 3) {
+  static void decode_cell(const char* in, unsigned char* out) {
     const auto c = [in](int i) { return static_cast<unsigned char>(in[i]); };
     const std::uint32_t bits =
         kPlaced[0][c(0)] | kPlaced[1][c(1)] | kPlaced[2][c(2)] | kPlaced[3][c(3)];
@@ -67,32 +69,35 @@ void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) 
     out[1] = static_cast<unsigned char>(bits >> 8);
     out[2] = static_cast<unsigned char>(bits);
   }
+
+  static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t breaks =
+        zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n'));
+    decode_cell(in, out);
+    decode_cell(in + 4, out + 3);
+    return breaks & first_bytes(valid);
+  }
+};
+
+PELKAN_DEFINE_WALK(ScalarWalk, ScalarStep, );
+
+bool always() { return true; }
+
+}  // namespace
+
+void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells) {
+  for (; cells > 0; --cells, in += 3, out += 4) ScalarStep::encode(in, out);
 }
 
-std::size_t encode_lines_scalar(const unsigned char* in, std::size_t cells, std::size_t lines,
-                                char* out) {
-  const std::size_t length = kCharsPerCell * cells + 3;
-  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
-    out[0] = static_cast<char>(3 * cells + 32);
-    encode_cells_scalar(in, out + 1, cells);
-    out[length - 2] = '\r';
-    out[length - 1] = '\n';
-  }
-  return lines * length;
+void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) {
+  for (; cells > 0; --cells, in += 4, out += 3) ScalarStep::decode_cell(in, out);
 }
 
-std::size_t decode_lines_scalar(const char* text, std::size_t size, unsigned char* out,
-                                std::size_t room, std::size_t& written) {
-  std::size_t at = 0;
-  std::size_t made = 0;
-  LineShape line;
-  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
-    const char* cells = text + at + 1;
-    if (has_line_break(cells, kCharsPerCell * line.cells)) break;
-    decode_cells_scalar(cells, out + made, line.cells);
-    made += line.count;
-    at += line.next;
-  }
-  written = made;
-  return at;
-}
+constinit const CellPath kScalarCells = {"scalar",
+                                         always,
+                                         encode_cells_scalar,
+                                         decode_cells_scalar,
+                                         ScalarWalk::encode_lines,
+                                         ScalarWalk::decode_lines};

@@ -1,36 +1,45 @@
-// The SSSE3 and AVX2 cell paths: the byte reshuffle of fast base64 codecs,
-// with this format's own alphabet, value v written as ((v + 63) & 63) + 33
-// ("`" for 0, v + 32 otherwise) and read back as (c - 32) & 63.
-#include "codec/cells_x86.h"
+// The x86 block steps. SSSE3 and AVX2: the byte reshuffle of fast base64
+// codecs, with this format's own alphabet, value v written as
+// ((v + 63) & 63) + 33 ("`" for 0, v + 32 otherwise) and read back as
+// (c - 32) & 63. AVX-512 VBMI: a whole line of up to 16 cells in one block
+// each way.
+#include "codec/cell_paths.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
 
-#include <cstring>
+#include <array>
+#include <cstdint>
 
-#include "codec/cells_scalar.h"
-#include "codec/data_lines.h"
+#include "codec/line_walker.h"
+
+// GCC 12's VBMI intrinsics pass an undefined vector as the unused merge
+// operand, which its own uninitialized-use check then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define PELKAN_SSSE3 __attribute__((target("ssse3")))
+#define PELKAN_AVX2 __attribute__((target("avx2")))
+#define PELKAN_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace {
 
-// 12 bytes (in the low 12 of 16) to 16 six-bit values, one per byte.
-__attribute__((target("ssse3"))) inline __m128i split_values_128(__m128i in) {
+// 12 bytes (in the low 12 of 16) to their 16 characters.
+PELKAN_SSSE3 inline __m128i split_cells_128(__m128i in) {
   in = _mm_shuffle_epi8(in, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
   const __m128i high = _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0FC0FC00)),
                                        _mm_set1_epi32(0x04000040));
   const __m128i low = _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003F03F0)),
                                       _mm_set1_epi32(0x01000010));
-  return _mm_or_si128(high, low);
-}
-
-__attribute__((target("ssse3"))) inline __m128i values_to_chars_128(__m128i v) {
+  const __m128i v = _mm_or_si128(high, low);
   const __m128i wrapped = _mm_and_si128(_mm_add_epi8(v, _mm_set1_epi8(63)), _mm_set1_epi8(63));
   return _mm_add_epi8(wrapped, _mm_set1_epi8(33));
 }
 
 // 16 characters to 12 bytes (in the low 12 of 16).
-__attribute__((target("ssse3"))) inline __m128i join_values_128(__m128i chars) {
+PELKAN_SSSE3 inline __m128i join_cells_128(__m128i chars) {
   const __m128i v = _mm_and_si128(_mm_sub_epi8(chars, _mm_set1_epi8(32)), _mm_set1_epi8(63));
   const __m128i pairs = _mm_maddubs_epi16(v, _mm_set1_epi32(0x01400140));
   const __m128i words = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
@@ -38,7 +47,37 @@ __attribute__((target("ssse3"))) inline __m128i join_values_128(__m128i chars) {
                           _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
 }
 
-__attribute__((target("avx2"))) inline __m256i split_values_256(__m256i in) {
+// Bit i set where character i of 16 is a CR or an LF, for the first `valid`.
+PELKAN_SSSE3 inline unsigned line_breaks_128(__m128i chars, std::size_t valid) {
+  auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(chars, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('\n')))));
+  if (valid < 16) found &= (1u << valid) - 1;
+  return found;
+}
+
+// 4 cells a block: 16 bytes read for the 12 converted, 16 written for 12.
+struct Ssse3Step : BlockShape<4, 16, 4, 16> {
+  PELKAN_SSSE3 static void encode(const unsigned char* in, char* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), split_cells_128(bytes));
+  }
+
+  PELKAN_SSSE3 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_cells_128(chars));
+    return line_breaks_128(chars, valid);
+  }
+};
+
+// Two 12-byte halves, one per lane; the second load reads up to byte 28.
+PELKAN_AVX2 inline __m256i load_halves(const unsigned char* lo, const unsigned char* hi) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+
+// 24 bytes (12 in the low 12 of each lane) to their 32 characters.
+PELKAN_AVX2 inline __m256i split_cells_256(__m256i in) {
   in = _mm256_shuffle_epi8(in, _mm256_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1,
                                                10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
   const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(in, _mm256_set1_epi32(0x0FC0FC00)),
@@ -51,89 +90,9 @@ __attribute__((target("avx2"))) inline __m256i split_values_256(__m256i in) {
   return _mm256_add_epi8(wrapped, _mm256_set1_epi8(33));
 }
 
-}  // namespace
-
-// A block reads 16 bytes for the 12 it converts, so it runs while 16 bytes of
-// the caller's are left. The last 1 to 4 cells are then converted again
-// from a load that ends exactly at the end: a 15-cell line is 3 blocks plus
-// one overlapping block, with no cell-by-cell tail.
-__attribute__((target("ssse3"))) void encode_cells_ssse3(const unsigned char* in, char* out,
-                                                         std::size_t cells) {
-  if (cells < 6) {
-    encode_cells_scalar(in, out, cells);
-    return;
-  }
-  const unsigned char* const in_end = in + 3 * cells;
-  char* const out_end = out + 4 * cells;
-  for (; cells >= 6; cells -= 4, in += 12, out += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), values_to_chars_128(split_values_128(bytes)));
-  }
-  if (cells == 5) encode_cells_scalar(in, out, 1);
-  if (cells > 0) {
-    // The last 12 bytes sit at positions 4..15 of this load.
-    const __m128i bytes = _mm_srli_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)), 4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_end - 16),
-                     values_to_chars_128(split_values_128(bytes)));
-  }
-}
-
-// A block writes 16 bytes for the 12 it converts, so it runs while 16 bytes
-// of the caller's are left; the last 4 cells go through a small buffer.
-__attribute__((target("ssse3"))) void decode_cells_ssse3(const char* in, unsigned char* out,
-                                                         std::size_t cells) {
-  if (cells < 4) {
-    decode_cells_scalar(in, out, cells);
-    return;
-  }
-  const char* const in_end = in + 4 * cells;
-  unsigned char* const out_end = out + 3 * cells;
-  for (; cells >= 6; cells -= 4, in += 16, out += 12) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_values_128(chars));
-  }
-  if (cells == 5) decode_cells_scalar(in, out, 1);
-  if (cells > 0) {
-    alignas(16) unsigned char last[16];
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16));
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), join_values_128(chars));
-    std::memcpy(out_end - 12, last, 12);
-  }
-}
-
-// Two 12-byte halves, one per lane; the second load reads up to byte 28, so
-// a block runs while 28 bytes are left, and the last 1 to 8 cells are
-// converted again from loads that end exactly at the end.
-__attribute__((target("avx2"))) inline __m256i load_halves(const unsigned char* lo,
-                                                           const unsigned char* hi) {
-  return _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-}
-
-__attribute__((target("avx2"))) void encode_cells_avx2(const unsigned char* in, char* out,
-                                                       std::size_t cells) {
-  if (cells < 10) {
-    encode_cells_ssse3(in, out, cells);
-    return;
-  }
-  const unsigned char* const in_end = in + 3 * cells;
-  char* const out_end = out + 4 * cells;
-  for (; cells >= 10; cells -= 8, in += 24, out += 32) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), split_values_256(load_halves(in, in + 12)));
-  }
-  if (cells == 9) encode_cells_scalar(in, out, 1);
-  if (cells > 0) {
-    // Each lane's 12 bytes sit at positions 4..15 of its load.
-    const __m256i bytes = _mm256_srli_si256(load_halves(in_end - 28, in_end - 16), 4);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out_end - 32), split_values_256(bytes));
-  }
-}
-
 // 32 characters to 24 bytes (in the low 24 of 32), compacted across the
 // lanes.
-__attribute__((target("avx2"))) inline __m256i join_values_256(__m256i chars) {
+PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
   const __m256i v =
       _mm256_and_si256(_mm256_sub_epi8(chars, _mm256_set1_epi8(32)), _mm256_set1_epi8(63));
   const __m256i pairs = _mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140));
@@ -144,135 +103,114 @@ __attribute__((target("avx2"))) inline __m256i join_values_256(__m256i chars) {
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
-// A block stores 32 bytes for the 24 it converts, so it runs while 32 bytes
-// are left; the last 8 cells go through a small buffer.
-__attribute__((target("avx2"))) void decode_cells_avx2(const char* in, unsigned char* out,
-                                                       std::size_t cells) {
-  if (cells < 11) {
-    decode_cells_ssse3(in, out, cells);
-    return;
-  }
-  const char* const in_end = in + 4 * cells;
-  unsigned char* const out_end = out + 3 * cells;
-  for (; cells >= 11; cells -= 8, in += 32, out += 24) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        join_values_256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in))));
-  }
-  if (cells > 8) decode_cells_scalar(in, out, cells - 8);
-  if (cells > 0) {
-    alignas(32) unsigned char last[32];
-    _mm256_store_si256(
-        reinterpret_cast<__m256i*>(last),
-        join_values_256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in_end - 32))));
-    std::memcpy(out_end - 24, last, 24);
-  }
+// Bit i set where character i of 32 is a CR or an LF, for the first `valid`.
+PELKAN_AVX2 inline unsigned line_breaks_256(__m256i chars, std::size_t valid) {
+  auto found = static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
+                      _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n')))));
+  if (valid < 32) found &= (1u << valid) - 1;
+  return found;
 }
 
-// Whole data lines out: each line's cells in blocks from loads that may
-// reach past its bytes; a line's last block may write past its cells, where
-// its CR LF and the next line then go.
-__attribute__((target("ssse3"))) std::size_t encode_lines_ssse3(const unsigned char* in,
-                                                                std::size_t cells,
-                                                                std::size_t lines, char* out) {
-  const std::size_t length = kCharsPerCell * cells + 3;
-  const char count = static_cast<char>(3 * cells + 32);
-  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
-    out[0] = count;
-    for (std::size_t k = 0; k < cells; k += 4) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + 4 * k),
-                       values_to_chars_128(split_values_128(bytes)));
-    }
-    out[length - 2] = '\r';
-    out[length - 1] = '\n';
+// 8 cells a block: 28 bytes read for the 24 converted, 32 written for 24.
+struct Avx2Step : BlockShape<8, 28, 8, 32> {
+  PELKAN_AVX2 static void encode(const unsigned char* in, char* out) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), split_cells_256(load_halves(in, in + 12)));
   }
-  return lines * length;
+
+  PELKAN_AVX2 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_cells_256(chars));
+    return line_breaks_256(chars, valid);
+  }
+};
+
+// One byte permute gathers the bytes of 16 cells, a multishift takes their
+// six-bit values out, and a second permute looks the characters up;
+// decoding joins the values with two multiply-adds and one permute packs
+// the 48 bytes.
+
+// Cell j's bytes b0 b1 b2 go to dword j as b1 b0 b2 b1, as the 16-byte
+// reshuffle does, so that each six-bit value lies within a byte pair.
+PELKAN_VBMI inline __m512i spread_cells() {
+  return _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d,
+                           0x10110f10, 0x13141213, 0x16171516, 0x191a1819, 0x1c1d1b1c,
+                           0x1f201e1f, 0x22232122, 0x25262425, 0x28292728, 0x2b2c2a2b,
+                           0x2e2f2d2e);
 }
 
-__attribute__((target("avx2"))) std::size_t encode_lines_avx2(const unsigned char* in,
-                                                              std::size_t cells, std::size_t lines,
-                                                              char* out) {
-  const std::size_t length = kCharsPerCell * cells + 3;
-  const char count = static_cast<char>(3 * cells + 32);
-  for (std::size_t line = 0; line < lines; ++line, in += 3 * cells, out += length) {
-    out[0] = count;
-    for (std::size_t k = 0; k < cells; k += 8) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + 4 * k),
-                          split_values_256(load_halves(in + 3 * k, in + 3 * k + 12)));
-    }
-    out[length - 2] = '\r';
-    out[length - 1] = '\n';
-  }
-  return lines * length;
-}
+// The character of each six-bit value: "`" for 0, value + 32 otherwise.
+alignas(64) constexpr auto kAlphabet = [] {
+  std::array<char, 64> table{};
+  for (std::size_t v = 0; v < 64; ++v) table[v] = static_cast<char>(v == 0 ? '`' : v + 32);
+  return table;
+}();
 
-// Whole data lines in: each line's cells go in blocks, every block checked for
-// CR and LF on its way (a line with one is left to the piece rules) and
-// converted at once. A line's last block may reach past its cells into its
-// line break and the next line: what it finds there is neither judged nor
-// kept, since the next line's data overwrites it.
-__attribute__((target("ssse3"))) std::size_t decode_lines_ssse3(const char* text,
-                                                                std::size_t size,
-                                                                unsigned char* out,
-                                                                std::size_t room,
-                                                                std::size_t& written) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::size_t at = 0;
-  std::size_t made = 0;
-  LineShape line;
-  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
-    const char* const cells = text + at + 1;
-    const std::size_t chars = kCharsPerCell * line.cells;
-    unsigned char* block_out = out + made;
-    unsigned breaks = 0;
-    for (std::size_t k = 0; k < chars; k += 16, block_out += 12) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k));
-      unsigned found = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-      if (chars - k < 16) found &= (1u << (chars - k)) - 1;
-      breaks |= found;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(block_out), join_values_128(block));
-    }
-    if (breaks != 0) break;
-    made += line.count;
-    at += line.next;
-  }
-  written = made;
-  return at;
-}
+// Output byte i of a block comes from byte 4 * (i / 3) + 2 - i % 3 of the
+// joined dwords (each holds b2 b1 b0 from its low byte up).
+alignas(64) constexpr auto kPackCells = [] {
+  std::array<char, 64> order{};
+  for (std::size_t i = 0; i < 48; ++i) order[i] = static_cast<char>(4 * (i / 3) + 2 - i % 3);
+  return order;
+}();
 
-__attribute__((target("avx2"))) std::size_t decode_lines_avx2(const char* text, std::size_t size,
-                                                              unsigned char* out,
-                                                              std::size_t room,
-                                                              std::size_t& written) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  std::size_t at = 0;
-  std::size_t made = 0;
-  LineShape line;
-  while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
-    const char* const cells = text + at + 1;
-    const std::size_t chars = kCharsPerCell * line.cells;
-    unsigned char* block_out = out + made;
-    unsigned breaks = 0;
-    for (std::size_t k = 0; k < chars; k += 32, block_out += 24) {
-      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + k));
-      unsigned found = static_cast<unsigned>(_mm256_movemask_epi8(
-          _mm256_or_si256(_mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(block, lf))));
-      if (chars - k < 32) found &= (1u << (chars - k)) - 1;
-      breaks |= found;
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(block_out), join_values_256(block));
-    }
-    if (breaks != 0) break;
-    made += line.count;
-    at += line.next;
+// 16 cells a block: 64 bytes read for the 48 converted, 64 written for 48.
+struct VbmiStep : BlockShape<16, 64, 16, 64> {
+  PELKAN_VBMI static void encode(const unsigned char* in, char* out) {
+    const __m512i bytes = _mm512_loadu_si512(in);
+    const __m512i values = _mm512_multishift_epi64_epi8(
+        _mm512_set1_epi64(0x3036242a1016040a), _mm512_permutexvar_epi8(spread_cells(), bytes));
+    _mm512_storeu_si512(out,
+                        _mm512_permutexvar_epi8(values, _mm512_load_si512(kAlphabet.data())));
   }
-  written = made;
-  return at;
-}
+
+  PELKAN_VBMI static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
+    const __m512i block = _mm512_loadu_si512(in);
+    __mmask64 found = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
+                      _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+    if (valid < 64) found &= (__mmask64{1} << valid) - 1;
+    const __m512i values =
+        _mm512_and_si512(_mm512_sub_epi8(block, _mm512_set1_epi8(32)), _mm512_set1_epi8(63));
+    const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
+    const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+    _mm512_storeu_si512(out,
+                        _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
+    return found;
+  }
+};
+
+PELKAN_DEFINE_WALK(Ssse3Walk, Ssse3Step, PELKAN_SSSE3);
+PELKAN_DEFINE_WALK(Avx2Walk, Avx2Step, PELKAN_AVX2);
+PELKAN_DEFINE_WALK(VbmiWalk, VbmiStep, PELKAN_VBMI);
 
 bool has_ssse3() { return __builtin_cpu_supports("ssse3"); }
 bool has_avx2() { return __builtin_cpu_supports("avx2"); }
+bool has_avx512vbmi() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}
+
+}  // namespace
+
+constinit const CellPath kSsse3Cells = {"ssse3",
+                                        has_ssse3,
+                                        Ssse3Walk::encode_cells,
+                                        Ssse3Walk::decode_cells,
+                                        Ssse3Walk::encode_lines,
+                                        Ssse3Walk::decode_lines};
+constinit const CellPath kAvx2Cells = {"avx2",
+                                       has_avx2,
+                                       Avx2Walk::encode_cells,
+                                       Avx2Walk::decode_cells,
+                                       Avx2Walk::encode_lines,
+                                       Avx2Walk::decode_lines};
+// A line's cells one at a time (the piece rules) are too few for a VBMI
+// block: they go the AVX2 way.
+constinit const CellPath kAvx512VbmiCells = {"avx512vbmi",
+                                             has_avx512vbmi,
+                                             Avx2Walk::encode_cells,
+                                             Avx2Walk::decode_cells,
+                                             VbmiWalk::encode_lines,
+                                             VbmiWalk::decode_lines};
 
 #endif

@@ -8,6 +8,7 @@
 #include "codec/cell_codec.h"
 #include "codec/cell_paths.h"
 #include "codec/cells_scalar.h"
+#include "codec/line_format.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ Taken run(const CellPath& path, const std::string& text, std::size_t room = 4096
 
 std::vector<const CellPath*> runnable_paths() {
   std::vector<const CellPath*> paths;
-  for (const CellPath& path : cell_paths()) {
-    if (path.supported()) paths.push_back(&path);
+  for (const CellPath* path : cell_paths()) {
+    if (path->supported()) paths.push_back(path);
   }
   return paths;
 }
@@ -127,6 +128,30 @@ TEST(EncodeDataLines, EveryPathWritesTheLinesOfEncodeLine) {
         std::string out(expected.size() + kBulkSlack, '?');
         EXPECT_EQ(path->encode_lines(in, cells, lines, out.data()), expected.size());
         EXPECT_EQ(out.substr(0, expected.size()), expected);
+      }
+    }
+  }
+}
+
+TEST(DecodeDataLines, ALineBreakAtAnyPlaceAmongTheCellsStopsTheRun) {
+  // Every place of every block, the last block of a line included, where
+  // only the line's own characters count.
+  for (const int count : {1, 4, 13, 45, 57, 63}) {
+    std::string data;
+    const std::string good = data_line(count, "\n", data);
+    std::string ignored;
+    const std::string line = data_line(count, "", ignored);
+    for (std::size_t at = 1; at < line.size(); ++at) {
+      for (const char found : {'\r', '\n'}) {
+        std::string broken = line;
+        broken[at] = found;
+        for (const CellPath* path : runnable_paths()) {
+          SCOPED_TRACE(std::string(path->name) + " count " + std::to_string(count) + " at " +
+                       std::to_string(at));
+          const Taken got = run(*path, good + broken + "\n" + good);
+          EXPECT_EQ(got.taken, good.size());
+          EXPECT_EQ(got.data, data);
+        }
       }
     }
   }

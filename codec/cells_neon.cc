@@ -1,0 +1,90 @@
+// The NEON block step of 64-bit ARM, where NEON is always there: 16 cells a
+// block each way. The interleaving loads and stores take the cells apart
+// and put them together, so each of a cell's bytes and six-bit values sits
+// in a vector of its own: the 16 first bytes in one, the 16 second in
+// another, and so on.
+#include "codec/cell_paths.h"
+
+#if defined(__aarch64__)
+
+#include <arm_neon.h>
+
+#include <cstdint>
+
+#include "codec/line_walker.h"
+
+namespace {
+
+// The character of each six-bit value: "`" for 0, value + 32 otherwise,
+// as ((v + 63) & 63) + 33.
+inline uint8x16_t cell_chars(uint8x16_t v) {
+  return vaddq_u8(vandq_u8(vaddq_u8(v, vdupq_n_u8(63)), vdupq_n_u8(63)), vdupq_n_u8(33));
+}
+
+// The six-bit value of each character: (c - 32) & 63.
+inline uint8x16_t char_values(uint8x16_t c) {
+  return vandq_u8(vsubq_u8(c, vdupq_n_u8(32)), vdupq_n_u8(63));
+}
+
+inline uint8x16_t is_break(uint8x16_t c) {
+  return vorrq_u8(vceqq_u8(c, vdupq_n_u8('\r')), vceqq_u8(c, vdupq_n_u8('\n')));
+}
+
+// 48 bytes read for the 48 converted, 48 written for 48.
+struct NeonStep : BlockShape<16, 48, 16, 48> {
+  static void encode(const unsigned char* in, char* out) {
+    const uint8x16x3_t b = vld3q_u8(in);
+    const uint8x16_t six = vdupq_n_u8(63);
+    uint8x16x4_t c;
+    c.val[0] = cell_chars(vshrq_n_u8(b.val[0], 2));
+    c.val[1] =
+        cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[0], 4), vshrq_n_u8(b.val[1], 4)), six));
+    c.val[2] =
+        cell_chars(vandq_u8(vorrq_u8(vshlq_n_u8(b.val[1], 2), vshrq_n_u8(b.val[2], 6)), six));
+    c.val[3] = cell_chars(vandq_u8(b.val[2], six));
+    vst4q_u8(reinterpret_cast<std::uint8_t*>(out), c);
+  }
+
+  static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
+    const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
+    uint8x16_t found[4];
+    for (int r = 0; r < 4; ++r) found[r] = is_break(c.val[r]);
+    if (valid < 64) {
+      // Character r of cell j stood at 4 * j + r.
+      static constexpr std::uint8_t kCellStarts[16] = {0,  4,  8,  12, 16, 20, 24, 28,
+                                                       32, 36, 40, 44, 48, 52, 56, 60};
+      const uint8x16_t starts = vld1q_u8(kCellStarts);
+      const uint8x16_t limit = vdupq_n_u8(static_cast<std::uint8_t>(valid));
+      for (int r = 0; r < 4; ++r) {
+        const uint8x16_t at = vaddq_u8(starts, vdupq_n_u8(static_cast<std::uint8_t>(r)));
+        found[r] = vandq_u8(found[r], vcltq_u8(at, limit));
+      }
+    }
+    const uint8x16_t any = vorrq_u8(vorrq_u8(found[0], found[1]), vorrq_u8(found[2], found[3]));
+    const uint8x16_t v0 = char_values(c.val[0]);
+    const uint8x16_t v1 = char_values(c.val[1]);
+    const uint8x16_t v2 = char_values(c.val[2]);
+    const uint8x16_t v3 = char_values(c.val[3]);
+    uint8x16x3_t b;
+    b.val[0] = vorrq_u8(vshlq_n_u8(v0, 2), vshrq_n_u8(v1, 4));
+    b.val[1] = vorrq_u8(vshlq_n_u8(v1, 4), vshrq_n_u8(v2, 2));
+    b.val[2] = vorrq_u8(vshlq_n_u8(v2, 6), v3);
+    vst3q_u8(out, b);
+    return vmaxvq_u8(any);
+  }
+};
+
+PELKAN_DEFINE_WALK(NeonWalk, NeonStep, );
+
+bool always() { return true; }
+
+}  // namespace
+
+constinit const CellPath kNeonCells = {"neon",
+                                       always,
+                                       NeonWalk::encode_cells,
+                                       NeonWalk::decode_cells,
+                                       NeonWalk::encode_lines,
+                                       NeonWalk::decode_lines};
+
+#endif
