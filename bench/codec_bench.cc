@@ -61,8 +61,9 @@ void decode_bulk(benchmark::State& state, const CellPath* path) {
   std::vector<unsigned char> out(kLines * 3 * cells + kMaxLineCount + kBulkSlack);
   for (auto _ : state) {
     std::size_t written = 0;
+    std::size_t lines = 0;
     const std::size_t taken = path->decode_lines(text.data(), text.size() - kBulkSlack, out.data(),
-                                                 out.size() - kBulkSlack, written);
+                                                 out.size() - kBulkSlack, written, lines);
     if (taken != text.size() - kBulkSlack) state.SkipWithError("not every line was taken");
     benchmark::DoNotOptimize(out.data());
   }

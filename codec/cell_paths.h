@@ -25,7 +25,7 @@ struct CellPath {
   // Decodes a run of whole data lines; the contract of decode_data_lines
   // (codec/data_lines.h).
   std::size_t (*decode_lines)(const char* text, std::size_t size, unsigned char* out,
-                              std::size_t room, std::size_t& written);
+                              std::size_t room, std::size_t& written, std::size_t& lines);
 };
 
 // How far past their ends the line conversions may read their input and

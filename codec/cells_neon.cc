@@ -26,8 +26,10 @@ inline uint8x16_t char_values(uint8x16_t c) {
   return vandq_u8(vsubq_u8(c, vdupq_n_u8(32)), vdupq_n_u8(63));
 }
 
-inline uint8x16_t is_break(uint8x16_t c) {
-  return vorrq_u8(vceqq_u8(c, vdupq_n_u8('\r')), vceqq_u8(c, vdupq_n_u8('\n')));
+// All ones where a character is none of the form's: outside space to "`",
+// so that c - 32 passes 64.
+inline uint8x16_t is_stranger(uint8x16_t c) {
+  return vcgtq_u8(vsubq_u8(c, vdupq_n_u8(32)), vdupq_n_u8(64));
 }
 
 // 48 bytes read for the 48 converted, 48 written for 48.
@@ -48,7 +50,7 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
   static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
     uint8x16_t found[4];
-    for (int r = 0; r < 4; ++r) found[r] = is_break(c.val[r]);
+    for (int r = 0; r < 4; ++r) found[r] = is_stranger(c.val[r]);
     if (valid < 64) {
       // Character r of cell j stood at 4 * j + r.
       static constexpr std::uint8_t kCellStarts[16] = {0,  4,  8,  12, 16, 20, 24, 28,

@@ -33,13 +33,22 @@ constexpr auto kPlaced = [] {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
 
-// The high bit of each byte of `word` that is zero, and of no other: no
-// carry crosses a byte, so the bytes found are the same in either byte
-// order.
-constexpr std::uint64_t zero_bytes(std::uint64_t word) {
-  return ~(((word & kLows) + kLows) | word | kLows);
+// The high bit of each byte of `word` that is none of the form's characters
+// (below space, or above "`"), and of no other: each byte is tested on its
+// low 7 bits, whose sums carry into no other byte, so the bytes found are
+// the same in either byte order; a byte with its high bit set is none of
+// the form's anyway.
+constexpr std::uint64_t stranger_bytes(std::uint64_t word) {
+  const std::uint64_t low = word & kLows;
+  const std::uint64_t below_space = ~(low + kOnes * (0x80 - ' ')) & kHighs;
+  const std::uint64_t above_grave = (low + kOnes * (0x7F - '`')) & kHighs;
+  return below_space | above_grave | (word & kHighs);
 }
+static_assert(stranger_bytes(kOnes * ' ') == 0 && stranger_bytes(kOnes * '`') == 0 &&
+              stranger_bytes(kOnes * '\r') == kHighs && stranger_bytes(kOnes * 'a') == kHighs &&
+              stranger_bytes(kOnes * 0x9F) == kHighs && stranger_bytes(kOnes * 0x1F) == kHighs);
 
 // The bytes of a loaded word that stood at the first `valid` (0 to 8)
 // addresses.
@@ -53,7 +62,7 @@ constexpr std::uint64_t first_bytes(std::size_t valid) {
 }
 
 // One cell each way through the tables when encoding; two when decoding,
-// whose 8 characters are checked for line breaks as one word.
+// whose 8 characters are checked as one word.
 struct ScalarStep : BlockShape<1, 3, 2, 6> {
   static void encode(const unsigned char* in, char* out) {
     const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
@@ -73,11 +82,9 @@ struct ScalarStep : BlockShape<1, 3, 2, 6> {
   static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
-    const std::uint64_t breaks =
-        zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n'));
     decode_cell(in, out);
     decode_cell(in + 4, out + 3);
-    return breaks & first_bytes(valid);
+    return stranger_bytes(word) & first_bytes(valid);
   }
 };
 

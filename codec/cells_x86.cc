@@ -47,10 +47,12 @@ PELKAN_SSSE3 inline __m128i join_cells_128(__m128i chars) {
                           _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
 }
 
-// Bit i set where character i of 16 is a CR or an LF, for the first `valid`.
-PELKAN_SSSE3 inline unsigned line_breaks_128(__m128i chars, std::size_t valid) {
-  auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmpeq_epi8(chars, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chars, _mm_set1_epi8('\n')))));
+// Bit i set where character i of 16 is none of the form's (outside space to
+// "`", so that c - 32 passes 64), for the first `valid`.
+PELKAN_SSSE3 inline unsigned strangers_128(__m128i chars, std::size_t valid) {
+  const __m128i above_space = _mm_sub_epi8(chars, _mm_set1_epi8(32));
+  const __m128i in_form = _mm_cmpeq_epi8(_mm_min_epu8(above_space, _mm_set1_epi8(64)), above_space);
+  auto found = static_cast<unsigned>(~_mm_movemask_epi8(in_form)) & 0xFFFFu;
   if (valid < 16) found &= (1u << valid) - 1;
   return found;
 }
@@ -65,7 +67,7 @@ struct Ssse3Step : BlockShape<4, 16, 4, 16> {
   PELKAN_SSSE3 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_cells_128(chars));
-    return line_breaks_128(chars, valid);
+    return strangers_128(chars, valid);
   }
 };
 
@@ -103,11 +105,13 @@ PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
-// Bit i set where character i of 32 is a CR or an LF, for the first `valid`.
-PELKAN_AVX2 inline unsigned line_breaks_256(__m256i chars, std::size_t valid) {
-  auto found = static_cast<unsigned>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
-                      _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n')))));
+// Bit i set where character i of 32 is none of the form's, for the first
+// `valid`.
+PELKAN_AVX2 inline unsigned strangers_256(__m256i chars, std::size_t valid) {
+  const __m256i above_space = _mm256_sub_epi8(chars, _mm256_set1_epi8(32));
+  const __m256i in_form =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(above_space, _mm256_set1_epi8(64)), above_space);
+  auto found = ~static_cast<unsigned>(_mm256_movemask_epi8(in_form));
   if (valid < 32) found &= (1u << valid) - 1;
   return found;
 }
@@ -121,7 +125,7 @@ struct Avx2Step : BlockShape<8, 28, 8, 32> {
   PELKAN_AVX2 static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_cells_256(chars));
-    return line_breaks_256(chars, valid);
+    return strangers_256(chars, valid);
   }
 };
 
@@ -166,11 +170,11 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
 
   PELKAN_VBMI static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
     const __m512i block = _mm512_loadu_si512(in);
-    __mmask64 found = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r')) |
-                      _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+    // None of the form's: outside space to "`", so that c - 32 passes 64.
+    const __m512i above_space = _mm512_sub_epi8(block, _mm512_set1_epi8(32));
+    __mmask64 found = _mm512_cmpgt_epu8_mask(above_space, _mm512_set1_epi8(64));
     if (valid < 64) found &= (__mmask64{1} << valid) - 1;
-    const __m512i values =
-        _mm512_and_si512(_mm512_sub_epi8(block, _mm512_set1_epi8(32)), _mm512_set1_epi8(63));
+    const __m512i values = _mm512_and_si512(above_space, _mm512_set1_epi8(63));
     const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
     const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
     _mm512_storeu_si512(out,

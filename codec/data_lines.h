@@ -21,17 +21,19 @@ std::size_t encode_data_lines(const unsigned char* in, std::size_t cells, std::s
 
 // Decodes the data lines at the front of `text`, as a file holds them
 // before its CRs are dropped: a count character, then exactly the cells it
-// calls for with no CR or LF among them, then LF or CR LF. Such a line is
-// the piece the text-mode reader would give, and a data line by its length.
-// Stops before the first other line (a CR elsewhere, a short or long line,
-// foreign text, the end line), before a line whose break is not wholly in
-// `text`, and when `out` has room for no line more. Returns how many bytes
-// of `text` it took and sets `written` to the bytes of data written to
-// `out`.
+// calls for, every character of them the form's own (space to "`", so no CR
+// or LF among them), then LF or CR LF. Such a line is the piece the
+// text-mode reader would give, a data line by its length, and one that an
+// encoder could have written. Stops before the first other line (a CR
+// elsewhere, a short or long line, a character outside the form's, foreign
+// text, the end line), before a line whose break is not wholly in `text`,
+// and when `out` has room for no line more. Returns how many bytes of
+// `text` it took, and sets `written` to the bytes of data written to `out`
+// and `lines` to the lines taken.
 // REQUIRES: text[0, size + kBulkSlack) readable, out[0, room + kBulkSlack)
 // writable; `text` holds no Ctrl-Z (the text-mode reader ends the file
 // there).
 std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char* out,
-                              std::size_t room, std::size_t& written);
+                              std::size_t room, std::size_t& written, std::size_t& lines);
 
 #endif  // CODEC_DATA_LINES_H_

@@ -27,6 +27,7 @@ std::string data_line(int count, const std::string& line_break, std::string& dat
 struct Taken {
   std::size_t taken;
   std::string data;
+  std::size_t lines;
 };
 
 // What `path` takes of `text` with room for `room` bytes.
@@ -34,8 +35,16 @@ Taken run(const CellPath& path, const std::string& text, std::size_t room = 4096
   std::string padded = text + std::string(kBulkSlack, '\xAA');
   std::vector<unsigned char> out(room + kBulkSlack);
   std::size_t written = 99999;
-  const std::size_t taken = path.decode_lines(padded.data(), text.size(), out.data(), room, written);
-  return {taken, std::string(reinterpret_cast<char*>(out.data()), written)};
+  std::size_t lines = 99999;
+  const std::size_t taken =
+      path.decode_lines(padded.data(), text.size(), out.data(), room, written, lines);
+  return {taken, std::string(reinterpret_cast<char*>(out.data()), written), lines};
+}
+
+// `text` with the character at `at` replaced by `c`.
+std::string replaced(std::string text, std::size_t at, char c) {
+  text[at] = c;
+  return text;
 }
 
 std::vector<const CellPath*> runnable_paths() {
@@ -57,6 +66,7 @@ TEST(DecodeDataLines, TakesEveryPlainDataLine) {
     const Taken got = run(*path, text);
     EXPECT_EQ(got.taken, text.size());
     EXPECT_EQ(got.data, data);
+    EXPECT_EQ(got.lines, 64u);
   }
 }
 
@@ -81,6 +91,10 @@ TEST(DecodeDataLines, StopsBeforeAnyOtherLine) {
       {"a CR first", "\r" + line + "\n", false},
       {"mail text", "Subject: part 2 of 3\r\n", false},
       {"a line of 254 characters", std::string(254, 'M') + "\n", false},
+      // Of the right length, but with characters no encoder writes.
+      {"a count character beyond the form's", replaced(line.substr(0, 9), 0, 'e') + "\n", false},
+      {"endpoints", "endpoints\n", false},
+      {"a cell character beyond the form's", replaced(line, 30, 'a') + "\n", false},
       {"a CR LF cut after the CR", line + "\r", true},
       {"a line cut before its break", line, true},
   };
@@ -90,6 +104,7 @@ TEST(DecodeDataLines, StopsBeforeAnyOtherLine) {
       const Taken got = run(*path, good + good + c.next + (c.text_ends ? "" : good));
       EXPECT_EQ(got.taken, 2 * good.size());
       EXPECT_EQ(got.data, data + data);
+      EXPECT_EQ(got.lines, 2u);
     }
   }
 }
@@ -133,16 +148,17 @@ TEST(EncodeDataLines, EveryPathWritesTheLinesOfEncodeLine) {
   }
 }
 
-TEST(DecodeDataLines, ALineBreakAtAnyPlaceAmongTheCellsStopsTheRun) {
+TEST(DecodeDataLines, ACharacterBeyondTheFormAtAnyPlaceAmongTheCellsStopsTheRun) {
   // Every place of every block, the last block of a line included, where
-  // only the line's own characters count.
+  // only the line's own characters count: a line break, and the first
+  // character on each side of space to "`" (which a run takes).
   for (const int count : {1, 4, 13, 45, 57, 63}) {
     std::string data;
     const std::string good = data_line(count, "\n", data);
     std::string ignored;
     const std::string line = data_line(count, "", ignored);
     for (std::size_t at = 1; at < line.size(); ++at) {
-      for (const char found : {'\r', '\n'}) {
+      for (const char found : {'\r', '\n', '\x1f', 'a', '\x7f', '\x80', '\xff'}) {
         std::string broken = line;
         broken[at] = found;
         for (const CellPath* path : runnable_paths()) {
@@ -151,6 +167,15 @@ TEST(DecodeDataLines, ALineBreakAtAnyPlaceAmongTheCellsStopsTheRun) {
           const Taken got = run(*path, good + broken + "\n" + good);
           EXPECT_EQ(got.taken, good.size());
           EXPECT_EQ(got.data, data);
+        }
+      }
+      for (const char kept : {' ', '`'}) {
+        std::string odd = line;
+        odd[at] = kept;
+        for (const CellPath* path : runnable_paths()) {
+          SCOPED_TRACE(std::string(path->name) + " count " + std::to_string(count) + " kept at " +
+                       std::to_string(at));
+          EXPECT_EQ(run(*path, good + odd + "\n" + good).lines, 3u);
         }
       }
     }

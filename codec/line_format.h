@@ -7,12 +7,17 @@
 // Every literal and size of the encoded text form, shared by the encoder and
 // the decoder.
 
+// The line that frames every section file.
+inline constexpr std::string_view kCutLine = "----------------------CUT HERE----------------";
+
 // Opens every section file: an empty line, then the cut line.
 inline constexpr std::string_view kSectionOpening =
     "\r\n----------------------CUT HERE----------------\r\n";
 // Closes every section file.
 inline constexpr std::string_view kSectionClosing =
     "----------------------CUT HERE----------------\r\n";
+static_assert(kSectionOpening.substr(2, kCutLine.size()) == kCutLine &&
+              kSectionClosing.substr(0, kCutLine.size()) == kCutLine);
 // The begin line is this, the input name as given, then CR LF.
 inline constexpr std::string_view kBeginLinePrefix = "begin 644 ";
 // Ends the data of the last section: the terminator line "`" (a data line of

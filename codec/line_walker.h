@@ -13,8 +13,10 @@
 //     // Converts one block.
 //     static void encode(const unsigned char* in, char* out);
 //     // Converts one block and returns a value that is not 0 exactly when a
-//     // CR or an LF stands among its first `valid` characters (1 or more;
-//     // all of them when `valid` is 4 * kDecodeCells or more).
+//     // character that is none of the form's (outside space to "`", 0x20 to
+//     // 0x60: a CR or an LF among them) stands among its first `valid`
+//     // characters (1 or more; all of them when `valid` is
+//     // 4 * kDecodeCells or more).
 //     static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid);
 //   };
 
@@ -52,13 +54,14 @@ struct LineShape {
 };
 
 // Fills `line` from the count character at text[0] and returns true when
-// that is no line break and the line's break, LF or CR LF, stands right
-// after its cells and within `size`. Says nothing about the cells.
+// that is a character of the form (space to "`") and the line's break, LF
+// or CR LF, stands right after its cells and within `size`. Says nothing
+// about the cells.
 inline bool data_line_shape(const char* text, std::size_t size, LineShape& line) {
   if (size == 0) return false;
   const int count_char = static_cast<unsigned char>(text[0]);
   if (count_char != line.count_char) {
-    if (count_char == '\r' || count_char == '\n') return false;
+    if (count_char < ' ' || count_char > '`') return false;
     line.count_char = count_char;
     line.count = static_cast<std::size_t>(six_bit_value(text[0]));
     line.cells = (line.count + 2) / 3;
@@ -131,34 +134,38 @@ template <class Step>
 }
 
 // The contract of decode_data_lines (codec/data_lines.h). Each line's cells
-// go in whole blocks, every block checked for CR and LF on its way (a line
-// with one is left to the piece rules) and converted at once. A line's last
-// block may reach past its cells into its line break and the next line:
-// what it finds there is neither judged nor kept, since the next line's data
-// overwrites it.
+// go in whole blocks, every block checked on its way for characters that are
+// none of the form (a line with one, a CR or an LF among them, is left to the
+// piece rules) and converted at once. A line's last block may reach past its
+// cells into its line break and the next line: what it finds there is
+// neither judged nor kept, since the next line's data overwrites it.
 template <class Step>
 [[gnu::always_inline]] inline std::size_t walk_decode_lines(const char* text, std::size_t size,
                                                            unsigned char* out, std::size_t room,
-                                                           std::size_t& written) {
+                                                           std::size_t& written,
+                                                           std::size_t& lines) {
   static_assert(kStepFitsTheSlack<Step>);
   constexpr std::size_t kBlockChars = kCharsPerCell * Step::kDecodeCells;
   constexpr std::size_t kBlockBytes = kBytesPerCell * Step::kDecodeCells;
   std::size_t at = 0;
   std::size_t made = 0;
+  std::size_t taken = 0;
   LineShape line;
   while (room - made >= kMaxLineCount && data_line_shape(text + at, size - at, line)) {
     const char* const cells = text + at + 1;
     const std::size_t chars = kCharsPerCell * line.cells;
     unsigned char* block_out = out + made;
-    std::uint64_t breaks = 0;
+    std::uint64_t strangers = 0;
     for (std::size_t k = 0; k < chars; k += kBlockChars, block_out += kBlockBytes) {
-      breaks |= Step::decode(cells + k, block_out, chars - k);
+      strangers |= Step::decode(cells + k, block_out, chars - k);
     }
-    if (breaks != 0) break;
+    if (strangers != 0) break;
     made += line.count;
     at += line.next;
+    ++taken;
   }
   written = made;
+  lines = taken;
   return at;
 }
 
@@ -183,8 +190,8 @@ template <class Step>
     }                                                                                        \
     attributes __attribute__((flatten)) static std::size_t decode_lines(                    \
         const char* text, std::size_t size, unsigned char* out, std::size_t room,           \
-        std::size_t& written) {                                                              \
-      return walk_decode_lines<Step>(text, size, out, room, written);                        \
+        std::size_t& written, std::size_t& lines) {                                          \
+      return walk_decode_lines<Step>(text, size, out, room, written, lines);                 \
     }                                                                                        \
   }
 

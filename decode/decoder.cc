@@ -9,6 +9,7 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/screen.h"
+#include "decode/damage.h"
 #include "decode/decoder_testing.h"
 #include "platform/binary_file.h"
 #include "platform/text_file.h"
@@ -25,6 +26,24 @@ enum class SectionEnd {
 };
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads `piece`, a line that starts with "begin ", as "begin %o %s": the
+// mode may carry a sign and must have an octal digit; it stops at the first
+// other byte, so "begin 689 x" names "89". False, with no name, when it has
+// no mode or no name: "begin with this one..." above the data is mail text.
+bool read_begin_line(std::string_view piece, std::string& name_out) {
+  std::size_t i = kBeginMark.size();
+  while (i < piece.size() && is_space(piece[i])) ++i;
+  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < piece.size() && piece[i] >= '0' && piece[i] <= '7') ++i;
+  if (i == digits) return false;
+  while (i < piece.size() && is_space(piece[i])) ++i;
+  const std::size_t name_start = i;
+  while (i < piece.size() && !is_space(piece[i])) ++i;
+  name_out.assign(piece.substr(name_start, i - name_start));
+  return !name_out.empty();
+}
 
 // The last path component of a begin-line name: after the last "/", "\" or
 // ":", so "../../.profile" gives ".profile" and "C:\DATA\X.EXE" gives "X.EXE".
@@ -84,6 +103,13 @@ struct Decoding {
   BinaryWriter output;
   FileIdentity output_identity;
   bool output_identity_known = false;
+
+  // What the decoding can tell of damage (decode/damage.h).
+  bool read_end_line = false;
+  DamagedLines damaged;          // of the section file being read, with merging
+  std::int64_t foreign = 0;      // lines no encoder writes, decoded without merging
+  std::int64_t first_foreign = 0;
+  bool warned = false;
 };
 
 // Whether `existing`, a file standing at the output's name, is one the
@@ -106,10 +132,6 @@ bool is_an_input(const Decoding& d, const FileIdentity& first, const FileIdentit
 bool open_output(Decoding& d, const std::string& begin_name) {
   OutputRules rules;
   if (d.output_name.empty()) {
-    if (begin_name.empty()) {
-      write_text("Unable to read a file name in the begin line!\r\n");
-      return false;
-    }
     const std::string name = last_component(begin_name);
     // A NUL byte would cut the name short on its way to the system, so the
     // file written would not be the one announced; other control bytes
@@ -176,25 +198,97 @@ bool decode_run(TextFile& input, BinaryWriter& output) {
     const std::string_view text = input.buffered();
     unsigned char* out = output.reserve(kMaxRequest);
     std::size_t written = 0;
+    std::size_t lines = 0;
     const std::size_t taken =
-        decode_data_lines(text.data(), text.size(), out, kMaxRequest - kBulkSlack, written);
+        decode_data_lines(text.data(), text.size(), out, kMaxRequest - kBulkSlack, written, lines);
     output.commit(written);
-    input.skip(taken);
+    input.skip(taken, lines);
     if (taken == 0) return any;
     any = true;
+  }
+}
+
+// "1 line" or "2 lines".
+std::string count_of(std::int64_t count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+// After a section file: the lines in it that the data cannot vouch for.
+void report_damage(Decoding& d) {
+  const std::string output = shown(d.output_name);
+  if (d.damaged.count() > 0) {
+    print("    ", shown(d.section), ": ", count_of(d.damaged.count(), "damaged data line"),
+          " skipped, the first at line ", std::to_string(d.damaged.first_line()), ": ", output,
+          " is likely corrupt.\r\n");
+    d.warned = true;
+  }
+  if (d.foreign > 0) {
+    print("    ", shown(d.section), ": ", count_of(d.foreign, "line"),
+          " that no encoder writes decoded as data, the first at line ",
+          std::to_string(d.first_foreign), ": ", output, " is likely corrupt.\r\n",
+          "    If it holds several mails, save each as a numbered section (",
+          shown(section_name(d.input_name, 1)), ", ", shown(section_name(d.input_name, 2)),
+          ", ...) and decode them with -m.\r\n");
+    d.warned = true;
+  }
+}
+
+// After a decoding that ended without its end line: the output may lack its
+// end, and with merging, sections after the one it stopped at (number
+// `stopped_at`) that exist were not read.
+void report_incomplete(Decoding& d, std::int64_t stopped_at) {
+  if (d.read_end_line || !d.output.is_open()) return;
+  const std::string output = shown(d.output_name);
+  print("    No end line found: ", output, " may be incomplete.\r\n");
+  d.warned = true;
+  if (!d.merging) return;
+  std::string prefix = d.input_name;
+  cut_extension(prefix);
+  std::int64_t later = 0, first = 0, last = 0;
+  for_each_name_after(prefix, [&](std::string_view rest) {
+    // The names the series gives its sections: digits with no leading 0.
+    if (rest.empty() || rest.size() > 18 || rest[0] == '0' ||
+        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return;
+    }
+    const std::int64_t number = std::stoll(std::string(rest));
+    if (number <= stopped_at) return;
+    first = later == 0 ? number : std::min(first, number);
+    last = std::max(last, number);
+    ++later;
+  });
+  if (later == 1) {
+    print("    A later section, ", shown(section_name(d.input_name, first)),
+          ", was not read: its data is not in ", output, ".\r\n");
+  } else if (later > 1) {
+    print("    Later sections ", shown(section_name(d.input_name, first)), " to ",
+          shown(section_name(d.input_name, last)), " (", std::to_string(later),
+          " files) were not read: their data is not in ", output, ".\r\n");
   }
 }
 
 // Decodes the data lines of one section file into the output.
 SectionEnd decode_section(Decoding& d) {
   bool found = false;  // a data line or the end line
+  d.damaged = DamagedLines();
+  const auto skipped = [&d](std::string_view piece) {
+    d.damaged.foreign_line(piece, d.input.line_number());
+  };
   DataLine result;
   for (;;) {
-    if (d.reading == LineReading::kBulk && decode_run(d.input, d.output)) found = true;
+    if (d.reading == LineReading::kBulk && decode_run(d.input, d.output)) {
+      found = true;
+      d.damaged.data_line();
+    }
     std::string_view line;
-    result = next_data_line(d.input, d.merging, line);
+    result = next_data_line(d.input, d.merging, line, skipped);
     if (result != DataLine::kEndOfFile) found = true;
     if (result == DataLine::kData) {
+      if (d.merging) {
+        d.damaged.data_line();
+      } else if (!could_be_encoded(line) && d.foreign++ == 0) {
+        d.first_foreign = d.input.line_number();
+      }
       unsigned char* out = d.output.reserve(kMaxLineCount);
       d.output.commit(decode_piece(line, out));
     }
@@ -216,7 +310,12 @@ SectionEnd decode_section(Decoding& d) {
     return SectionEnd::kFailed;
   }
   d.input.close();
-  return result == DataLine::kEndLine ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
+  report_damage(d);
+  if (result == DataLine::kEndLine) {
+    d.read_end_line = true;
+    return SectionEnd::kEndLine;
+  }
+  return SectionEnd::kDataRanOut;
 }
 
 // Says that a merge ends before section `d.section`, after `why`, and waits
@@ -231,27 +330,14 @@ void end_of_series(const Decoding& d, std::string_view why) {
 
 std::int16_t find_begin_line(TextFile& file, std::string& name_out) {
   std::string_view piece;
-  do {
-    if (!file.next_piece(piece)) return -1;
-  } while (!piece.starts_with(kBeginMark));
-
-  // Read as "begin %o %s": the mode may carry a sign and must have an octal
-  // digit; it stops at the first other byte, so "begin 689 x" names "89".
-  name_out.clear();
-  std::size_t i = kBeginMark.size();
-  while (i < piece.size() && is_space(piece[i])) ++i;
-  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
-  const std::size_t digits = i;
-  while (i < piece.size() && piece[i] >= '0' && piece[i] <= '7') ++i;
-  if (i == digits) return 0;
-  while (i < piece.size() && is_space(piece[i])) ++i;
-  const std::size_t name_start = i;
-  while (i < piece.size() && !is_space(piece[i])) ++i;
-  name_out.assign(piece.substr(name_start, i - name_start));
-  return 0;
+  while (file.next_piece(piece)) {
+    if (piece.starts_with(kBeginMark) && read_begin_line(piece, name_out)) return 0;
+  }
+  return -1;
 }
 
-DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out) {
+DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out,
+                        const std::function<void(std::string_view piece)>& skipped) {
   std::string_view piece;
   while (file.next_piece(piece)) {
     // "endpoints\n" has exactly the length its count character calls for,
@@ -265,6 +351,7 @@ DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out
       line_out = piece;
       return DataLine::kData;
     }
+    if (skipped) skipped(piece);
   }
   return DataLine::kEndOfFile;
 }
@@ -272,7 +359,8 @@ DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out
 std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,
                                  std::string& output_name, LineReading reading) {
   Decoding d(settings, input_name, output_name, reading);
-  for (std::int64_t number = 1;; ++number) {
+  std::int64_t number = 1;
+  for (;; ++number) {
     d.section = section_file(input_name, d.merging, number);
     print("Opening input file ", shown(d.section), " for decoding...\r\n");
     if (!d.input.open(d.section)) {
@@ -295,10 +383,13 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     if (end == SectionEnd::kFailed) return -1;
     if (end == SectionEnd::kEndLine || !d.merging) break;
   }
+  report_incomplete(d, number);
   if (d.output.is_open() && !d.output.close()) {
     report_write_error(d.output_name);
     return -1;
   }
+  // A warning must not scroll away under the menu unread.
+  if (d.warned) wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
   return 0;
 }
 

@@ -59,9 +59,10 @@ TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
       {"begin 644 C:\\DATA\\X.EXE\r\n", 0, "C:\\DATA\\X.EXE"},
       {"begin 689 x\n", 0, "89"},                 // the mode stops at 8
       {"begin   -7   two words\n", 0, "two"},
-      {"begin 644\n", 0, ""},                     // no name
-      {"begin xyz name\n", 0, ""},                // no octal mode
-      {"begin 644 ", 0, ""},
+      {"begin 644\n", -1, ""},                    // no name: no begin line
+      {"begin xyz name\n", -1, ""},               // no octal mode
+      {"begin 644 ", -1, ""},
+      {"begin with this one\nbegin 644\nbegin 644 x.zip\n", 0, "x.zip"},
       {"Begin 644 x\nbegins 644 y\nbegin\t644 z\n", -1, ""},
       {"", -1, ""},
   };
@@ -137,15 +138,20 @@ TEST_F(Decode, BeginLineFailures) {
   EXPECT_EQ(read_file("89"), "abc");
   take_console_output();
 
-  // A begin line with no name: refused unless the caller names the output.
+  // A line that starts with "begin " but reads as no begin line is mail
+  // text: the search goes on past it, and fails only when no line reads.
+  write_file("mail.txt", "begin with this one, then the next\nbegin 644\n"
+                         "begin 644 found.bin\n#86)C\nend\n");
+  EXPECT_EQ(decode("mail.txt"), 0);
+  EXPECT_EQ(read_file("found.bin"), "abc");
+  EXPECT_EQ(take_console_output(), "Opening input file mail.txt for decoding...\r\n"
+                                   "    uudecoded output file will be named found.bin\r\n");
   write_file("noname.txt", "begin 644\n#86)C\nend\n");
-  EXPECT_EQ(decode("noname.txt"), -1);
-  EXPECT_EQ(take_console_output(),
-            "Opening input file noname.txt for decoding...\r\n"
-            "Unable to read a file name in the begin line!\r\n");
   output_name_ = "given";
-  EXPECT_EQ(decode_file(settings_, "noname.txt", output_name_), 0);
-  EXPECT_EQ(read_file("given"), "abc");
+  EXPECT_EQ(decode_file(settings_, "noname.txt", output_name_), -1);
+  EXPECT_EQ(take_console_output(), "Opening input file noname.txt for decoding...\r\n"
+                                   "Unable to find begin line!\r\n");
+  EXPECT_FALSE(file_exists("given"));
 }
 
 TEST_F(Decode, NoDataAndEmptyData) {
@@ -189,9 +195,38 @@ TEST_F(Decode, MergeEndsAtAMissingSection) {
             "    uudecoded output file will be named y.out\r\n"
             "Opening input file y.2 for decoding...\r\n"
             "Opening input file y.3 for decoding...\r\n"
-            "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n");
+            "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n"
+            "    No end line found: y.out may be incomplete.\r\n");
 
+  // A gap: the sections after it are there, but not read.
+  write_file("y.4", "#86)C\n");
+  write_file("y.7", "#86)C\nend\n");
+  write_file("y.07", "not a section of the series\n");
+  write_file("y.7z", "nor this\n");
+  EXPECT_EQ(decode("y", true), 0);
+  EXPECT_EQ(read_file("y.out"), "abcabc");
+  EXPECT_NE(take_console_output().find(
+                "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n"
+                "    No end line found: y.out may be incomplete.\r\n"
+                "    Later sections y.4 to y.7 (2 files) were not read: their data is not in "
+                "y.out.\r\n"),
+            std::string::npos);
+  std::filesystem::remove("y.7");
+  EXPECT_EQ(decode("y", true), 0);
+  EXPECT_TRUE(take_console_output().ends_with(
+      "    A later section, y.4, was not read: its data is not in y.out.\r\n"));
+
+  // In the menu, the warning waits for a key before the menu comes back.
   settings_.interactive = 1;
+  EXPECT_EQ(decode("y", true), 0);
+  EXPECT_TRUE(take_console_output().ends_with(
+      "    ...assuming no more sections.    Press any key to continue...\r\n"
+      "    No end line found: y.out may be incomplete.\r\n"
+      "    A later section, y.4, was not read: its data is not in y.out.\r\n"
+      "    Press any key to continue...\r\n"));
+  EXPECT_EQ(take_key_waits(), 2);
+
+  // No section at all: no output, nothing to warn of.
   EXPECT_EQ(decode("nothing", true), 0);
   EXPECT_EQ(take_console_output(),
             "Opening input file nothing.1 for decoding...\r\n"
@@ -311,7 +346,8 @@ TEST_F(Decode, MergeNeverReadsItsOwnOutput) {
                                    "    uudecoded output file will be named m.2\r\n"
                                    "Opening input file m.2 for decoding...\r\n"
                                    "    Not reading next file (m.2): it is the output file\r\n"
-                                   "    ...assuming no more sections.\r\n");
+                                   "    ...assuming no more sections.\r\n"
+                                   "    No end line found: m.2 may be incomplete.\r\n");
   // A link that leads to the output once it exists, met as section 3.
   std::filesystem::remove("m.2");
   write_file("m.1", "begin 644 out\n#86)C\n");
@@ -435,7 +471,7 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
       line + "\n",                                           // LF alone
   };
   std::string text = "From: a\r\n\r\nbegin 644 out.bin\r\n";
-  for (int i = 0; i < 60000; ++i) text += i % 997 == 0 ? odd[(i / 997) % std::size(odd)] : line + "\r\n";
+  for (int i = 0; i < 60000; ++i) text += i % 997 == 0 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
   text += "`\r\nend\r\n";
 
   struct Outcome { std::int16_t result; std::string said, output; };

@@ -1,6 +1,7 @@
 // The decoder's two ways of taking lines must agree: the same text decoded
 // with runs of plain data lines taken in bulk, and with every line taken
-// piece by piece, gives the same result, the same messages and key waits,
+// piece by piece, gives the same result, the same messages and key waits
+// (the warnings of damage with their counts and line numbers among them),
 // and the same files, with merging on and off. The input is read as by
 // decode_fuzz: a mode byte, then the text.
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The system's files, as the rest of the program reaches them. Every file
 // name goes to the system through these calls and no others, so the rules
@@ -64,6 +65,15 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
 
 // The identity of the open `file`; false when the system cannot tell it.
 bool identity_of(SystemFile file, FileIdentity& out);
+
+// Calls `visit` with the rest of the name of each entry of the directory
+// that `prefix` leads into whose name begins with the last component of
+// `prefix`: "../mail/big." visits "1", "2" and "zip" for big.1, big.2 and
+// big.zip in ../mail. Names are compared as the system compares them (on
+// Windows, whatever their case). Nothing is kept between calls, so a
+// directory of any size costs no memory.
+void for_each_name_after(const std::string& prefix,
+                         const std::function<void(std::string_view rest)>& visit);
 
 // Writes all `size` bytes of `data`; false when the system refused any.
 bool write_to(SystemFile file, const void* data, std::size_t size);

@@ -2,6 +2,7 @@
 // device and inode numbers.
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +102,23 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
   file = fd;
   return OutputOpen::kOpened;
+}
+
+void for_each_name_after(const std::string& prefix,
+                         const std::function<void(std::string_view rest)>& visit) {
+  const std::size_t slash = prefix.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
+  const std::string_view start =
+      std::string_view(prefix).substr(slash == std::string::npos ? 0 : slash + 1);
+  const char* path = system_name(directory);
+  DIR* entries = path == nullptr ? nullptr : ::opendir(path);
+  if (entries == nullptr) return;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(start)) visit(name.substr(start.size()));
+  }
+  ::closedir(entries);
 }
 
 bool write_to(SystemFile file, const void* data, std::size_t size) {

@@ -152,6 +152,28 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   return OutputOpen::kOpened;
 }
 
+void for_each_name_after(const std::string& prefix,
+                         const std::function<void(std::string_view rest)>& visit) {
+  std::wstring wide;
+  if (!system_name(prefix, wide)) return;
+  // "..\mail\big." looks in "..\mail\*", "C:big." in "C:*".
+  const std::size_t cut = wide.find_last_of(L"/\\:");
+  const std::size_t start_at = cut == std::wstring::npos ? 0 : cut + 1;
+  const std::wstring start = wide.substr(start_at);
+  WIN32_FIND_DATAW entry;
+  const HANDLE found = FindFirstFileW((wide.substr(0, start_at) + L"*").c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name.size() >= start.size() &&
+        CompareStringOrdinal(name.data(), static_cast<int>(start.size()), start.data(),
+                             static_cast<int>(start.size()), TRUE) == CSTR_EQUAL) {
+      visit(utf16_to_utf8(name.substr(start.size())));
+    }
+  } while (FindNextFileW(found, &entry));
+  FindClose(found);
+}
+
 bool write_to(SystemFile file, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {

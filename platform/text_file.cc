@@ -14,6 +14,7 @@ TextFile::~TextFile() { close(); }
 bool TextFile::open(const std::string& name) {
   pos_ = end_ = 0;
   at_end_ = false;
+  lines_ended_ = piece_line_ = 0;
   return file_.open(name);
 }
 

@@ -2,6 +2,7 @@
 #define PLATFORM_TEXT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +41,15 @@ class TextFile {
   // The next piece, LF included when it has one; valid until the next call.
   // False at the end of the file or after a read error.
   bool next_piece(std::string_view& piece) {
-    return take_common_line(piece) || next_piece_slow(piece);
+    if (!take_common_line(piece) && !next_piece_slow(piece)) return false;
+    piece_line_ = lines_ended_ + 1;
+    if (piece.back() == '\n') ++lines_ended_;
+    return true;
   }
+
+  // The number of the line, counted from 1, that the last piece belongs to
+  // (a line of 300 characters comes as two pieces of the same line).
+  std::int64_t line_number() const { return piece_line_; }
 
   bool read_failed() const { return file_.read_failed(); }
 
@@ -50,8 +58,11 @@ class TextFile {
   // before one), and kReadSlack bytes past its end may be read. Valid until
   // the next call that reads; next_piece refills it.
   std::string_view buffered() const { return std::string_view(buffer_.get() + pos_, end_ - pos_); }
-  // Takes the first `size` bytes of buffered() as read.
-  void skip(std::size_t size) { pos_ += size; }
+  // Takes the first `size` bytes of buffered(), `lines` whole lines, as read.
+  void skip(std::size_t size, std::size_t lines) {
+    pos_ += size;
+    lines_ended_ += static_cast<std::int64_t>(lines);
+  }
 
  private:
   // The common line, taken in place: at most 254 characters once its CRs
@@ -116,6 +127,8 @@ class TextFile {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  std::int64_t lines_ended_ = 0;  // lines whose LF has been read
+  std::int64_t piece_line_ = 0;
 };
 
 #endif  // PLATFORM_TEXT_FILE_H_

@@ -74,7 +74,8 @@ class RoundTrip(PelkanCase):
         self.assertTrue(out.endswith(screen(
             "Opening input file y.2 for decoding...\r\n"
             "    Unable to open next file (y.2)\r\n"
-            "    ...assuming no more sections.\r\n")), out)
+            "    ...assuming no more sections.\r\n"
+            "    No end line found: y.out may be incomplete.\r\n")), out)
         self.assertEqual(self.read("y.out"), b"abc")
 
 

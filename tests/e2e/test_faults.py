@@ -93,7 +93,9 @@ class Merges(PelkanCase):
         self.assertTrue(out.endswith(screen(
             "Opening input file s.2 for decoding...\r\n"
             "    Unable to open next file (s.2)\r\n"
-            "    ...assuming no more sections.\r\n")), out)
+            "    ...assuming no more sections.\r\n"
+            "    No end line found: s.out may be incomplete.\r\n"
+            "    A later section, s.3, was not read: its data is not in s.out.\r\n")), out)
         self.assertEqual(self.read("s.out"), b"abc")
         self.assertEqual(self.read("s.3"), b"#86)C\nend\n")
 

@@ -12,7 +12,7 @@ import unittest
 from pelkan_run import (CUT, ON_WINDOWS, RUNNER, PELKAN, PelkanCase, command, data_line,
                         expected_sections, posix_only, screen)
 
-PAYLOAD = bytes(random.Random(17).getrandbits(8) for _ in range(300000))
+PAYLOAD = random.Random(17).randbytes(300000)
 
 
 def begin_section(data, name):
@@ -94,6 +94,8 @@ class SelfRead(PelkanCase):
             for size in (300000, 600000):  # under and over one file buffer
                 with self.subTest(kind=kind, size=size):
                     data = payload[:size]
+                    if self.exists("x.2"):
+                        os.remove(self.path("x.2"))
                     self.write("x.1", begin_section(data, b"x.2"))
                     rest = b"\r\n" + CUT + data_line(b"abc") + b"`\r\nend\r\n" + CUT
                     self.write("x.3", rest)
@@ -102,12 +104,14 @@ class SelfRead(PelkanCase):
                         "    uudecoded output file will be named x.2\r\n"
                         "Opening input file x.2 for decoding...\r\n"
                         "    Not reading next file (x.2): it is the output file\r\n"
-                        "    ...assuming no more sections.\r\n")), out[-400:])
+                        "    ...assuming no more sections.\r\n"
+                        "    No end line found: x.2 may be incomplete.\r\n"
+                        "    A later section, x.3, was not read: its data is not in x.2.\r\n")),
+                        out[-400:])
                     self.assertEqual(self.read("x.2"), data)
                     self.assertEqual(self.read("x.1"), begin_section(data, b"x.2"))
                     self.assertEqual(self.read("x.3"), rest)
                     self.assertEqual(sorted(os.listdir(self.dir)), ["x.1", "x.2", "x.3"])
-                    os.remove(self.path("x.2"))
 
 
 class NamesTheProgramMakes(PelkanCase):
