@@ -1,10 +1,7 @@
 #include "codec/cell_codec.h"
 
 #include "codec/cell_paths.h"
-#include "codec/cells_scalar.h"
 #include "codec/line_format.h"
-
-void encode_cell(const unsigned char* in, char* out) { encode_cells_scalar(in, out, 1); }
 
 std::int16_t encode_line(const unsigned char* data, char* out, std::int16_t count) {
   // For count >= 1 the length character is never a space.
@@ -16,8 +13,6 @@ std::int16_t encode_line(const unsigned char* data, char* out, std::int16_t coun
   end[1] = '\n';
   return static_cast<std::int16_t>(end + 2 - out);
 }
-
-void decode_cell(const char* in, unsigned char* out) { decode_cells_scalar(in, out, 1); }
 
 std::int16_t decode_line(const char* line, unsigned char* out) {
   const int count = six_bit_value(line[0]);

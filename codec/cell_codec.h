@@ -6,18 +6,11 @@
 // Conversions between bytes and the printable cells of a data line: 3 bytes
 // travel as 4 characters of 6 bits each, most significant bits first.
 
-// Writes the 4 characters of the cell holding in[0..2]; value 0 is written
-// as "`", never as a space.
-void encode_cell(const unsigned char* in, char* out);
-
 // Writes a data line of `count` bytes (1 to 63): the length character
 // (count + 32), ceil(count / 3) cells, CR LF. The last cell takes its missing
 // bytes from data[count..], which must be readable. `out` needs room for
 // 4 * ceil(count / 3) + 3 characters; that number is returned.
 std::int16_t encode_line(const unsigned char* data, char* out, std::int16_t count);
-
-// Reads the 4 characters in[0..3] as six-bit values and writes 3 bytes.
-void decode_cell(const char* in, unsigned char* out);
 
 // Decodes the data line `line`: takes n from its first character, reads
 // ceil(n / 3) cells from line[1..] into `out` (3 * ceil(n / 3) bytes, at most

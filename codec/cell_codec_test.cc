@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "codec/cells_scalar.h"
 #include "codec/line_format.h"
 
 namespace {

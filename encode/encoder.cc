@@ -8,11 +8,23 @@
 #include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/messages.h"
-#include "common/screen.h"
-#include "platform/binary_file.h"
+#include "common/printing.h"
+#include "io/binary_file.h"
 
 static_assert(BinaryReader::kReadSlack >= kBulkSlack);
 
+namespace {
+
+// How a section ended; the values are the ones encode_section has always
+// returned.
+enum class SectionEnd : std::int16_t {
+  kBudgetSpent = 0,  // more input may follow, in the next section
+  kLast = -1,        // the input is exhausted, or a read or write failed
+};
+
+// Writes one section's contents between its cut lines: the begin line for
+// section 1, data lines until the budget is spent or the input ends, and the
+// terminator and end lines when it ended.
 SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
                           const std::string& input_name, std::int64_t section_number) {
   if (section_number == 1) {
@@ -84,6 +96,8 @@ SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryW
   output.write(kTerminatorAndEnd.data(), kTerminatorAndEnd.size());
   return SectionEnd::kLast;
 }
+
+}  // namespace
 
 std::int16_t encode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name) {

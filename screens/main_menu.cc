@@ -1,6 +1,9 @@
 #include "screens/main_menu.h"
 
-#include "common/screen.h"
+#include <cstdint>
+#include <string>
+
+#include "common/printing.h"
 #include "decode/decoder.h"
 #include "encode/encoder.h"
 #include "screens/about.h"
@@ -33,8 +36,9 @@ char read_choice() {
   }
 }
 
-}  // namespace
-
+// Asks for the input and the output file name. Returns -1 when the input
+// name was left empty, else 0; an empty output name lets the encoder derive
+// one and the decoder take the begin line's.
 std::int16_t ask_file_names(std::string& input_name, std::string& output_name) {
   print_blank_lines(25);
   write_text("Enter input filename -=> ");
@@ -44,6 +48,8 @@ std::int16_t ask_file_names(std::string& input_name, std::string& output_name) {
   output_name = read_line(LineKind::kName);
   return 0;
 }
+
+}  // namespace
 
 void main_menu(Settings& settings) {
   std::string input_name;
