@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/binary_file.h"
+#include "io/binary_file.h"
 #include "platform/file_system.h"
-#include "platform/input_file.h"
+#include "io/input_file.h"
 
 int main(int count, char* arguments[]) {
   if (count != 5) {

@@ -37,6 +37,12 @@ inline constexpr int kMaxLineCells = (kMaxLineCount + 2) / 3;
 // cells.
 inline constexpr std::size_t kMaxDataLine = 1 + kCharsPerCell * kMaxLineCells + 2;
 
+// The decoder judges lines in pieces of at most this many characters, CRs
+// not counted: a piece ends after its LF, after this many characters, or at
+// the end of the file, so a line of 254 characters plus LF comes as a piece
+// of 254 and then a piece holding only the LF.
+inline constexpr std::size_t kMaxPiece = 254;
+
 // The count a length (or cell) character stands for: (code - 32) AND 0x3F,
 // so space and "`" both read as 0.
 constexpr int six_bit_value(char c) {

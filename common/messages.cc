@@ -1,6 +1,6 @@
 #include "common/messages.h"
 
-#include "common/screen.h"
+#include "common/printing.h"
 
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise) {

@@ -1,4 +1,4 @@
-#include "common/screen.h"
+#include "common/printing.h"
 
 void print_blank_lines(int count) {
   std::string text;

@@ -1,5 +1,5 @@
-#ifndef COMMON_SCREEN_H_
-#define COMMON_SCREEN_H_
+#ifndef COMMON_PRINTING_H_
+#define COMMON_PRINTING_H_
 
 #include <string>
 #include <string_view>
@@ -30,4 +30,4 @@ void print(const Parts&... parts) {
   write_text(text);
 }
 
-#endif  // COMMON_SCREEN_H_
+#endif  // COMMON_PRINTING_H_

@@ -8,11 +8,11 @@
 #include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/messages.h"
-#include "common/screen.h"
+#include "common/printing.h"
 #include "decode/damage.h"
 #include "decode/decoder_testing.h"
-#include "platform/binary_file.h"
-#include "platform/text_file.h"
+#include "io/binary_file.h"
+#include "io/text_file.h"
 
 static_assert(TextFile::kReadSlack >= kBulkSlack);
 

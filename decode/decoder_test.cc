@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "codec/cell_codec.h"
-#include "common/screen.h"
+#include "common/printing.h"
 #include "common/settings.h"
 #include "platform/test_fixtures.h"
-#include "platform/text_file.h"
+#include "io/text_file.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include "driver/command_line.h"
 
 #include "common/numbers.h"
-#include "common/screen.h"
+#include "common/printing.h"
 
 void parse_options(int count, const char* const arguments[], Settings& settings) {
   for (int i = kFirstArgument; i < count; ++i) {

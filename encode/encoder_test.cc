@@ -8,7 +8,7 @@
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
-#include "common/screen.h"
+#include "common/printing.h"
 #include "common/settings.h"
 #include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_BINARY_FILE_H_
-#define PLATFORM_BINARY_FILE_H_
+#ifndef IO_BINARY_FILE_H_
+#define IO_BINARY_FILE_H_
 
 #include <atomic>
 #include <condition_variable>
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/file_system.h"
-#include "platform/input_file.h"
+#include "io/input_file.h"
 
 // Binary files: bytes pass unchanged both ways, read and written through
 // large buffers so that no line costs a system call.
@@ -108,4 +108,4 @@ class BinaryWriter {
   bool writer_refused_ = false;
 };
 
-#endif  // PLATFORM_BINARY_FILE_H_
+#endif  // IO_BINARY_FILE_H_

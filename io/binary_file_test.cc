@@ -1,4 +1,4 @@
-#include "platform/binary_file.h"
+#include "io/binary_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/input_file.h"
+#include "io/input_file.h"
 
 bool InputFile::open(const std::string& name) {
   close();

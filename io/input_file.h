@@ -1,5 +1,5 @@
-#ifndef PLATFORM_INPUT_FILE_H_
-#define PLATFORM_INPUT_FILE_H_
+#ifndef IO_INPUT_FILE_H_
+#define IO_INPUT_FILE_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -56,4 +56,4 @@ class InputFile {
   bool read_failed_ = false;
 };
 
-#endif  // PLATFORM_INPUT_FILE_H_
+#endif  // IO_INPUT_FILE_H_

@@ -1,29 +1,22 @@
-#ifndef PLATFORM_TEXT_FILE_H_
-#define PLATFORM_TEXT_FILE_H_
+#ifndef IO_TEXT_FILE_H_
+#define IO_TEXT_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/input_file.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "codec/line_format.h"
+#include "io/input_file.h"
 
 // An encoded file read as text, the way mail arrives on the program's home
 // system: every CR byte is dropped wherever it stands, a Ctrl-Z byte (0x1A)
-// ends the file, and lines come in pieces of at most kMaxPiece characters,
-// each to be judged as a line of its own.
+// ends the file, and lines come in pieces of at most kMaxPiece characters
+// (codec/line_format.h), each to be judged as a line of its own.
 class TextFile {
  public:
-  // A piece ends after its LF, after this many characters, or at the end of
-  // the file: a line of 254 characters plus LF comes as a piece of 254 and
-  // then a piece holding only the LF.
-  static constexpr std::size_t kMaxPiece = 254;
-
   // How far past the end of buffered() the buffer may be read: a reader of
   // whole lines loads whole blocks.
   static constexpr std::size_t kReadSlack = 64;
@@ -84,33 +77,14 @@ class TextFile {
   }
 
   // Finds the first LF within text[0..size) (size when there is none) and the
-  // first CR (size when there is none): one pass instead of two searches,
-  // since nearly every line of an encoded file is short and ends in CR LF.
+  // first CR before it (the LF's place when there is none). The C library's
+  // searches are the system's fastest on every processor.
   static std::size_t find_line_end(const char* text, std::size_t size, std::size_t& first_cr) {
-    first_cr = size;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= size; i += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      const __m128i is_lf = _mm_cmpeq_epi8(chunk, lf);
-      const auto breaks = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(is_lf, _mm_cmpeq_epi8(chunk, cr))));
-      if (breaks == 0) continue;  // most of every line
-      const auto lf_bits = static_cast<unsigned>(_mm_movemask_epi8(is_lf));
-      const unsigned cr_bits = breaks & ~lf_bits;
-      if (cr_bits != 0 && first_cr == size) {
-        first_cr = i + static_cast<std::size_t>(__builtin_ctz(cr_bits));
-      }
-      if (lf_bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(lf_bits));
-    }
-#endif
-    for (; i < size; ++i) {
-      if (text[i] == '\n') return i;
-      if (text[i] == '\r' && first_cr == size) first_cr = i;
-    }
-    return size;
+    const auto* lf = static_cast<const char*>(std::memchr(text, '\n', size));
+    const std::size_t lf_at = lf == nullptr ? size : static_cast<std::size_t>(lf - text);
+    const auto* cr = static_cast<const char*>(std::memchr(text, '\r', lf_at));
+    first_cr = cr == nullptr ? lf_at : static_cast<std::size_t>(cr - text);
+    return lf_at;
   }
 
   // Any other piece: CRs anywhere, long lines, the end of the buffer.
@@ -131,4 +105,4 @@ class TextFile {
   std::int64_t piece_line_ = 0;
 };
 
-#endif  // PLATFORM_TEXT_FILE_H_
+#endif  // IO_TEXT_FILE_H_

@@ -1,6 +1,6 @@
 #include "screens/about.h"
 
-#include "common/screen.h"
+#include "common/printing.h"
 #include "common/settings.h"
 #include "common/version.h"
 

@@ -1,6 +1,6 @@
 #include "screens/help_pages.h"
 
-#include "common/screen.h"
+#include "common/printing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "common/screen.h"
+#include "common/printing.h"
 #include "common/settings.h"
 
 namespace {
