@@ -86,16 +86,20 @@ const bool registered = [] {
     if (!path->supported()) continue;
     benchmark::RegisterBenchmark((std::string("encode_lines/") + path->name).c_str(), encode_lines,
                                  path)
-        ->Arg(15)->Arg(19);
+        ->Arg(15)
+        ->Arg(19);
     benchmark::RegisterBenchmark((std::string("decode_lines/") + path->name).c_str(), decode_lines,
                                  path)
-        ->Arg(15)->Arg(19);
+        ->Arg(15)
+        ->Arg(19);
     benchmark::RegisterBenchmark((std::string("encode_bulk/") + path->name).c_str(), encode_bulk,
                                  path)
-        ->Arg(15)->Arg(19);
+        ->Arg(15)
+        ->Arg(19);
     benchmark::RegisterBenchmark((std::string("decode_bulk/") + path->name).c_str(), decode_bulk,
                                  path)
-        ->Arg(15)->Arg(19);
+        ->Arg(15)
+        ->Arg(19);
   }
   return true;
 }();

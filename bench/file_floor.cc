@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "io/binary_file.h"
-#include "platform/file_system.h"
 #include "io/input_file.h"
+#include "platform/file_system.h"
 
 int main(int count, char* arguments[]) {
   if (count != 5) {

@@ -13,10 +13,8 @@ namespace {
 // The cell rules written out bit by bit, independently of the tables.
 std::string reference_cell(unsigned char b0, unsigned char b1, unsigned char b2) {
   const unsigned values[4] = {
-      static_cast<unsigned>(b0 >> 2),
-      static_cast<unsigned>(((b0 & 0x03) << 4) | (b1 >> 4)),
-      static_cast<unsigned>(((b1 & 0x0F) << 2) | (b2 >> 6)),
-      static_cast<unsigned>(b2 & 0x3F)};
+      static_cast<unsigned>(b0 >> 2), static_cast<unsigned>(((b0 & 0x03) << 4) | (b1 >> 4)),
+      static_cast<unsigned>(((b1 & 0x0F) << 2) | (b2 >> 6)), static_cast<unsigned>(b2 & 0x3F)};
   std::string cell;
   for (unsigned v : values) cell += v == 0 ? '`' : static_cast<char>(v + 32);
   return cell;
@@ -26,9 +24,8 @@ std::string encode(const std::string& bytes, std::size_t count) {
   std::string padded = bytes;
   padded.resize(count + 3, '\0');
   char out[kMaxDataLine];
-  const std::int16_t length = encode_line(
-      reinterpret_cast<const unsigned char*>(padded.data()), out,
-      static_cast<std::int16_t>(count));
+  const std::int16_t length = encode_line(reinterpret_cast<const unsigned char*>(padded.data()),
+                                          out, static_cast<std::int16_t>(count));
   return std::string(out, static_cast<std::size_t>(length));
 }
 
@@ -41,12 +38,16 @@ std::string decode(const std::string& line) {
 }  // namespace
 
 TEST(EncodeLine, KnownLines) {
-  struct Case { std::string bytes; std::size_t count; std::string line; };
+  struct Case {
+    std::string bytes;
+    std::size_t count;
+    std::string line;
+  };
   const Case cases[] = {
       {"abc", 3, "#86)C\r\n"},
       {std::string(3, '\0'), 3, "#````\r\n"},
       {"\xFF\xFF\xFF", 3, "#____\r\n"},
-      {"A", 1, "!00``\r\n"},                     // zero pad bytes
+      {"A", 1, "!00``\r\n"},                       // zero pad bytes
       {std::string("A\x55\x55"), 1, "!0555\r\n"},  // the pad bytes show
   };
   for (const Case& c : cases) {
@@ -56,9 +57,13 @@ TEST(EncodeLine, KnownLines) {
 }
 
 TEST(EncodeLine, LengthCharacterAndSizeFollowTheCount) {
-  struct Case { std::size_t count; char first; std::size_t size; };
-  const Case cases[] = {{1, '!', 7}, {2, '"', 7}, {3, '#', 7}, {4, '$', 11},
-                        {45, 'M', 63}, {57, 'Y', 79}};
+  struct Case {
+    std::size_t count;
+    char first;
+    std::size_t size;
+  };
+  const Case cases[] = {{1, '!', 7},  {2, '"', 7},   {3, '#', 7},
+                        {4, '$', 11}, {45, 'M', 63}, {57, 'Y', 79}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     const std::string line = encode(std::string(c.count, 'x'), c.count);
@@ -86,13 +91,13 @@ TEST(EncodeCell, AgreesWithTheBitRulesForEveryTwelveBitHalf) {
 
 TEST(DecodeCell, ReadsEveryCharacterModulo64) {
   // Space and "`" both read as 0; characters outside 0x20..0x5F wrap.
-  struct Case { std::string cell; std::string bytes; };
+  struct Case {
+    std::string cell;
+    std::string bytes;
+  };
   const Case cases[] = {
-      {"86)C", "abc"},
-      {"````", std::string(3, '\0')},
-      {"    ", std::string(3, '\0')},
-      {"____", "\xFF\xFF\xFF"},
-      {"\x78\x76\x69\x83", "abc"},  // "86)C" plus 64 each
+      {"86)C", "abc"},          {"````", std::string(3, '\0')}, {"    ", std::string(3, '\0')},
+      {"____", "\xFF\xFF\xFF"}, {"\x78\x76\x69\x83", "abc"},  // "86)C" plus 64 each
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -105,10 +110,10 @@ TEST(DecodeCell, ReadsEveryCharacterModulo64) {
 TEST(DecodeLine, CountComesFromTheFirstCharacter) {
   EXPECT_EQ(decode("#86)C\n"), "abc");
   EXPECT_EQ(decode("!00``\n"), "A");
-  EXPECT_EQ(decode("!0555\n"), "A");   // pad bits are ignored
+  EXPECT_EQ(decode("!0555\n"), "A");  // pad bits are ignored
   EXPECT_EQ(decode("`\n"), "");
   EXPECT_EQ(decode(" \n"), "");
-  EXPECT_EQ(decode("#86)C"), "abc");    // other encoders' spaces for "`":
+  EXPECT_EQ(decode("#86)C"), "abc");  // other encoders' spaces for "`":
   EXPECT_EQ(decode("#    "), std::string(3, '\0'));
 }
 

@@ -10,9 +10,7 @@ namespace {
 // four.
 constexpr const CellPath* kPaths[] = {
 #if defined(__x86_64__) || defined(__i386__)
-    &kAvx512VbmiCells,
-    &kAvx2Cells,
-    &kSsse3Cells,
+    &kAvx512VbmiCells, &kAvx2Cells, &kSsse3Cells,
 #endif
 #if defined(__aarch64__)
     &kNeonCells,

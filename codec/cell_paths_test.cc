@@ -53,7 +53,9 @@ TEST(CellPaths, TheForcedPathOrElseTheFastestIsActive) {
 }
 
 TEST(CellPaths, KnownCells) {
-  struct Case { std::string bytes, chars; };
+  struct Case {
+    std::string bytes, chars;
+  };
   const std::vector<Case> cases = {
       {"abc", "86)C"},
       {std::string(3, '\0'), "````"},
@@ -95,7 +97,8 @@ TEST(CellPaths, AllPathsAgreeByteForByteAndStayInBounds) {
         // Guard bytes around each buffer catch reads and writes past it
         // (ASan catches the reads in the sanitizer build).
         std::vector<unsigned char> bytes(3 * cells + 64, 0xA5);
-        for (std::size_t i = 32; i < 32 + 3 * cells; ++i) bytes[i] = static_cast<unsigned char>(random());
+        for (std::size_t i = 32; i < 32 + 3 * cells; ++i)
+          bytes[i] = static_cast<unsigned char>(random());
         std::string chars(4 * cells + 64, '#');
         std::string reference(4 * cells + 64, '#');
         path->encode_cells(bytes.data() + 32, chars.data() + 32, cells);

@@ -29,10 +29,10 @@ namespace {
 // 12 bytes (in the low 12 of 16) to their 16 characters.
 PELKAN_SSSE3 inline __m128i split_cells_128(__m128i in) {
   in = _mm_shuffle_epi8(in, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
-  const __m128i high = _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0FC0FC00)),
-                                       _mm_set1_epi32(0x04000040));
-  const __m128i low = _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003F03F0)),
-                                      _mm_set1_epi32(0x01000010));
+  const __m128i high =
+      _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0FC0FC00)), _mm_set1_epi32(0x04000040));
+  const __m128i low =
+      _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003F03F0)), _mm_set1_epi32(0x01000010));
   const __m128i v = _mm_or_si128(high, low);
   const __m128i wrapped = _mm_and_si128(_mm_add_epi8(v, _mm_set1_epi8(63)), _mm_set1_epi8(63));
   return _mm_add_epi8(wrapped, _mm_set1_epi8(33));
@@ -100,8 +100,8 @@ PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
   const __m256i pairs = _mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140));
   const __m256i words = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
   const __m256i bytes = _mm256_shuffle_epi8(
-      words, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                              2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+      words, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
+                              4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
@@ -137,10 +137,9 @@ struct Avx2Step : BlockShape<8, 28, 8, 32> {
 // Cell j's bytes b0 b1 b2 go to dword j as b1 b0 b2 b1, as the 16-byte
 // reshuffle does, so that each six-bit value lies within a byte pair.
 PELKAN_VBMI inline __m512i spread_cells() {
-  return _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d,
-                           0x10110f10, 0x13141213, 0x16171516, 0x191a1819, 0x1c1d1b1c,
-                           0x1f201e1f, 0x22232122, 0x25262425, 0x28292728, 0x2b2c2a2b,
-                           0x2e2f2d2e);
+  return _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10,
+                           0x13141213, 0x16171516, 0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122,
+                           0x25262425, 0x28292728, 0x2b2c2a2b, 0x2e2f2d2e);
 }
 
 // The character of each six-bit value: "`" for 0, value + 32 otherwise.
@@ -164,8 +163,7 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
     const __m512i bytes = _mm512_loadu_si512(in);
     const __m512i values = _mm512_multishift_epi64_epi8(
         _mm512_set1_epi64(0x3036242a1016040a), _mm512_permutexvar_epi8(spread_cells(), bytes));
-    _mm512_storeu_si512(out,
-                        _mm512_permutexvar_epi8(values, _mm512_load_si512(kAlphabet.data())));
+    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(values, _mm512_load_si512(kAlphabet.data())));
   }
 
   PELKAN_VBMI static std::uint64_t decode(const char* in, unsigned char* out, std::size_t valid) {
@@ -177,8 +175,7 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
     const __m512i values = _mm512_and_si512(above_space, _mm512_set1_epi8(63));
     const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
     const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
-    _mm512_storeu_si512(out,
-                        _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
+    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
     return found;
   }
 };
@@ -210,11 +207,8 @@ constinit const CellPath kAvx2Cells = {"avx2",
                                        Avx2Walk::decode_lines};
 // A line's cells one at a time (the piece rules) are too few for a VBMI
 // block: they go the AVX2 way.
-constinit const CellPath kAvx512VbmiCells = {"avx512vbmi",
-                                             has_avx512vbmi,
-                                             Avx2Walk::encode_cells,
-                                             Avx2Walk::decode_cells,
-                                             VbmiWalk::encode_lines,
-                                             VbmiWalk::decode_lines};
+constinit const CellPath kAvx512VbmiCells = {"avx512vbmi",           has_avx512vbmi,
+                                             Avx2Walk::encode_cells, Avx2Walk::decode_cells,
+                                             VbmiWalk::encode_lines, VbmiWalk::decode_lines};
 
 #endif

@@ -60,7 +60,8 @@ std::vector<const CellPath*> runnable_paths() {
 TEST(DecodeDataLines, TakesEveryPlainDataLine) {
   // Every count from 0 to 63, with LF and CR LF breaks.
   std::string text, data;
-  for (int count = 0; count <= 63; ++count) text += data_line(count, count % 2 ? "\r\n" : "\n", data);
+  for (int count = 0; count <= 63; ++count)
+    text += data_line(count, count % 2 ? "\r\n" : "\n", data);
   for (const CellPath* path : runnable_paths()) {
     SCOPED_TRACE(path->name);
     const Taken got = run(*path, text);
@@ -76,7 +77,10 @@ TEST(DecodeDataLines, StopsBeforeAnyOtherLine) {
   std::string ignored;
   const std::string line = data_line(45, "", ignored);
   // Each follows two good lines; all but the last two are followed by one.
-  struct Case { std::string name, next; bool text_ends; };
+  struct Case {
+    std::string name, next;
+    bool text_ends;
+  };
   const Case cases[] = {
       // In place of a cell character, so that the line keeps its length.
       {"a CR among the cells", line.substr(0, 30) + "\r" + line.substr(31) + "\n", false},
@@ -134,7 +138,8 @@ TEST(EncodeDataLines, EveryPathWritesTheLinesOfEncodeLine) {
       std::string expected;
       for (std::size_t line = 0; line < lines; ++line) {
         char out[kMaxDataLine];
-        const auto length = encode_line(in + line * 3 * cells, out, static_cast<std::int16_t>(3 * cells));
+        const auto length =
+            encode_line(in + line * 3 * cells, out, static_cast<std::int16_t>(3 * cells));
         expected.append(out, static_cast<std::size_t>(length));
       }
       for (const CellPath* path : runnable_paths()) {

@@ -45,9 +45,7 @@ inline constexpr std::size_t kMaxPiece = 254;
 
 // The count a length (or cell) character stands for: (code - 32) AND 0x3F,
 // so space and "`" both read as 0.
-constexpr int six_bit_value(char c) {
-  return (static_cast<unsigned char>(c) - 32) & 0x3F;
-}
+constexpr int six_bit_value(char c) { return (static_cast<unsigned char>(c) - 32) & 0x3F; }
 
 // The length, with its LF, of a data line of `count` bytes as read in text
 // mode: "#86)C\n" carries 3 bytes in 6 characters.

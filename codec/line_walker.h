@@ -46,7 +46,7 @@ struct BlockShape {
 // for: in the common run of lines of one length the next line's shape is
 // known before its bytes are read, so the reader need not wait for them.
 struct LineShape {
-  int count_char = -1;  // the character the fields below were worked out for
+  int count_char = -1;    // the character the fields below were worked out for
   std::size_t count = 0;  // bytes of data
   std::size_t cells = 0;  // cells after the count character
   std::size_t end = 0;    // where its line break must stand
@@ -82,19 +82,19 @@ inline bool data_line_shape(const char* text, std::size_t size, LineShape& line)
 // line's last block starts within its cells and runs a whole block.
 template <class Step>
 constexpr bool kStepFitsTheSlack =
-    Step::kEncodeReach <= kBulkSlack && kCharsPerCell * Step::kEncodeCells <= kBulkSlack &&
-    Step::kDecodeReach <= kBulkSlack && kCharsPerCell * Step::kDecodeCells <= kBulkSlack &&
-    Step::kEncodeReach >= kBytesPerCell * Step::kEncodeCells &&
-    Step::kDecodeReach >= kBytesPerCell * Step::kDecodeCells;
+    Step::kEncodeReach <= kBulkSlack&& kCharsPerCell* Step::kEncodeCells <=
+    kBulkSlack&& Step::kDecodeReach <= kBulkSlack&& kCharsPerCell* Step::kDecodeCells <=
+    kBulkSlack&& Step::kEncodeReach >= kBytesPerCell* Step::kEncodeCells&& Step::kDecodeReach >=
+    kBytesPerCell* Step::kDecodeCells;
 
 // The contract of CellPath::encode_cells: whole blocks while their reach
 // stays within the cells, the rest cell by cell.
 template <class Step>
 [[gnu::always_inline]] inline void walk_encode_cells(const unsigned char* in, char* out,
                                                      std::size_t cells) {
-  for (; kBytesPerCell * cells >= Step::kEncodeReach;
-       cells -= Step::kEncodeCells, in += kBytesPerCell * Step::kEncodeCells,
-       out += kCharsPerCell * Step::kEncodeCells) {
+  for (; kBytesPerCell * cells >= Step::kEncodeReach; cells -= Step::kEncodeCells,
+                                                      in += kBytesPerCell * Step::kEncodeCells,
+                                                      out += kCharsPerCell * Step::kEncodeCells) {
     Step::encode(in, out);
   }
   encode_cells_scalar(in, out, cells);
@@ -104,9 +104,9 @@ template <class Step>
 template <class Step>
 [[gnu::always_inline]] inline void walk_decode_cells(const char* in, unsigned char* out,
                                                      std::size_t cells) {
-  for (; kBytesPerCell * cells >= Step::kDecodeReach;
-       cells -= Step::kDecodeCells, in += kCharsPerCell * Step::kDecodeCells,
-       out += kBytesPerCell * Step::kDecodeCells) {
+  for (; kBytesPerCell * cells >= Step::kDecodeReach; cells -= Step::kDecodeCells,
+                                                      in += kCharsPerCell * Step::kDecodeCells,
+                                                      out += kBytesPerCell * Step::kDecodeCells) {
     Step::decode(in, out, kCharsPerCell * Step::kDecodeCells);
   }
   decode_cells_scalar(in, out, cells);
@@ -117,8 +117,8 @@ template <class Step>
 // and the next line then go.
 template <class Step>
 [[gnu::always_inline]] inline std::size_t walk_encode_lines(const unsigned char* in,
-                                                           std::size_t cells, std::size_t lines,
-                                                           char* out) {
+                                                            std::size_t cells, std::size_t lines,
+                                                            char* out) {
   static_assert(kStepFitsTheSlack<Step>);
   const std::size_t length = kCharsPerCell * cells + 3;
   const char count = static_cast<char>(kBytesPerCell * cells + 32);
@@ -141,9 +141,9 @@ template <class Step>
 // neither judged nor kept, since the next line's data overwrites it.
 template <class Step>
 [[gnu::always_inline]] inline std::size_t walk_decode_lines(const char* text, std::size_t size,
-                                                           unsigned char* out, std::size_t room,
-                                                           std::size_t& written,
-                                                           std::size_t& lines) {
+                                                            unsigned char* out, std::size_t room,
+                                                            std::size_t& written,
+                                                            std::size_t& lines) {
   static_assert(kStepFitsTheSlack<Step>);
   constexpr std::size_t kBlockChars = kCharsPerCell * Step::kDecodeCells;
   constexpr std::size_t kBlockBytes = kBytesPerCell * Step::kDecodeCells;
@@ -173,26 +173,28 @@ template <class Step>
 // above with `Step`, each compiled with `attributes` (a path's processor
 // target) and flattened, so that the walk and its step are inlined into it
 // as one loop for that target.
-#define PELKAN_DEFINE_WALK(Walk, Step, attributes)                                           \
-  struct Walk {                                                                              \
-    attributes __attribute__((flatten)) static void encode_cells(const unsigned char* in,    \
-                                                                 char* out, std::size_t n) { \
-      walk_encode_cells<Step>(in, out, n);                                                   \
-    }                                                                                        \
-    attributes __attribute__((flatten)) static void decode_cells(const char* in,             \
-                                                                 unsigned char* out,         \
-                                                                 std::size_t n) {            \
-      walk_decode_cells<Step>(in, out, n);                                                   \
-    }                                                                                        \
-    attributes __attribute__((flatten)) static std::size_t encode_lines(                    \
-        const unsigned char* in, std::size_t cells, std::size_t lines, char* out) {         \
-      return walk_encode_lines<Step>(in, cells, lines, out);                                 \
-    }                                                                                        \
-    attributes __attribute__((flatten)) static std::size_t decode_lines(                    \
-        const char* text, std::size_t size, unsigned char* out, std::size_t room,           \
-        std::size_t& written, std::size_t& lines) {                                          \
-      return walk_decode_lines<Step>(text, size, out, room, written, lines);                 \
-    }                                                                                        \
+#define PELKAN_DEFINE_WALK(Walk, Step, attributes)                                               \
+  struct Walk {                                                                                  \
+    attributes __attribute__((flatten)) static void encode_cells(const unsigned char* in,        \
+                                                                 char* out, std::size_t n) {     \
+      walk_encode_cells<Step>(in, out, n);                                                       \
+    }                                                                                            \
+    attributes __attribute__((flatten)) static void decode_cells(const char* in,                 \
+                                                                 unsigned char* out,             \
+                                                                 std::size_t n) {                \
+      walk_decode_cells<Step>(in, out, n);                                                       \
+    }                                                                                            \
+    attributes __attribute__((flatten)) static std::size_t encode_lines(const unsigned char* in, \
+                                                                        std::size_t cells,       \
+                                                                        std::size_t lines,       \
+                                                                        char* out) {             \
+      return walk_encode_lines<Step>(in, cells, lines, out);                                     \
+    }                                                                                            \
+    attributes __attribute__((flatten)) static std::size_t decode_lines(                         \
+        const char* text, std::size_t size, unsigned char* out, std::size_t room,                \
+        std::size_t& written, std::size_t& lines) {                                              \
+      return walk_decode_lines<Step>(text, size, out, room, written, lines);                     \
+    }                                                                                            \
   }
 
 #endif  // CODEC_LINE_WALKER_H_

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 TEST(CutExtension, CutsAfterTheFirstDotOfTheWholeName) {
-  struct Case { std::string name, cut; };
+  struct Case {
+    std::string name, cut;
+  };
   const Case cases[] = {
-      {"FILE.EXE", "FILE."}, {"FILE", "FILE."},       {"A.B.C", "A."},
-      {"..\\X.EXE", "."},    {"dir.d/file.zip", "dir."}, {"", "."},
+      {"FILE.EXE", "FILE."},      {"FILE", "FILE."},          {"A.B.C", "A."},
+      {"..\\X.EXE", "."},         {"dir.d/file.zip", "dir."}, {"", "."},
       {"trailing.", "trailing."},
   };
   for (const Case& c : cases) {

@@ -3,20 +3,23 @@
 #include <gtest/gtest.h>
 
 TEST(ReadNumber, ReadsLikeTheStandardDecimalConversion) {
-  struct Case { std::string_view text; std::int32_t value; };
+  struct Case {
+    std::string_view text;
+    std::int32_t value;
+  };
   const Case cases[] = {
       {"12", 12},
-      {"  \t\n\v\f\r42", 42},          // every white-space byte is skipped
+      {"  \t\n\v\f\r42", 42},  // every white-space byte is skipped
       {"+7", 7},
       {"-5", -5},
-      {"2000abc", 2000},               // digits up to the first other byte
+      {"2000abc", 2000},  // digits up to the first other byte
       {"", 0},
       {"abc", 0},
-      {"- 5", 0},                      // the sign must touch the digits
+      {"- 5", 0},  // the sign must touch the digits
       {"+-5", 0},
       {"100000", 100000},
       {"2147483647", 2147483647},
-      {"2147483648", -2147483647 - 1}, // wraps modulo 2^32
+      {"2147483648", -2147483647 - 1},  // wraps modulo 2^32
       {"4294967297", 1},
       {"-4294967295", 1},
   };

@@ -11,9 +11,7 @@
 void print_blank_lines(int count);
 
 // Whether `c` is a control byte: below 0x20, or 0x7F.
-constexpr bool is_control_byte(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
+constexpr bool is_control_byte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // `name` as every message shows it: each control byte written as \xHH, so
 // that no name, typed or read from the data, makes the terminal act on it:

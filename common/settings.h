@@ -11,11 +11,11 @@ inline constexpr std::int16_t kMaxCellsPerLine = 19;
 // by the encoder and the decoder, never stored anywhere. On/off settings are
 // true when non-zero.
 struct Settings {
-  std::int16_t cells_per_line = 15;        // 1 to kMaxCellsPerLine
+  std::int16_t cells_per_line = 15;  // 1 to kMaxCellsPerLine
   std::int16_t split_large_files = 0;
   std::int16_t merge_multiple_files = 0;
-  std::int16_t interactive = 1;            // cleared by any -D or -E argument
-  std::int32_t max_output_size = 16383;    // greater than 0
+  std::int16_t interactive = 1;          // cleared by any -D or -E argument
+  std::int32_t max_output_size = 16383;  // greater than 0
 };
 
 // A number given for a setting, on the command line or in the options menu,

@@ -106,8 +106,8 @@ struct Decoding {
 
   // What the decoding can tell of damage (decode/damage.h).
   bool read_end_line = false;
-  DamagedLines damaged;          // of the section file being read, with merging
-  std::int64_t foreign = 0;      // lines no encoder writes, decoded without merging
+  DamagedLines damaged;      // of the section file being read, with merging
+  std::int64_t foreign = 0;  // lines no encoder writes, decoded without merging
   std::int64_t first_foreign = 0;
   bool warned = false;
 };
@@ -375,8 +375,8 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
       if (!start_output(d)) return -1;
     } else if (is_the_output(d)) {
       d.input.close();
-      end_of_series(d, "    Not reading next file (" + shown(d.section) +
-                           "): it is the output file\r\n");
+      end_of_series(
+          d, "    Not reading next file (" + shown(d.section) + "): it is the output file\r\n");
       break;
     }
     const SectionEnd end = decode_section(d);
@@ -389,7 +389,8 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     return -1;
   }
   // A warning must not scroll away under the menu unread.
-  if (d.warned) wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
+  if (d.warned)
+    wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
   return 0;
 }
 

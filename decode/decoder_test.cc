@@ -1,5 +1,4 @@
 #include "decode/decoder.h"
-#include "decode/decoder_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,9 @@
 #include "codec/cell_codec.h"
 #include "common/printing.h"
 #include "common/settings.h"
-#include "platform/test_fixtures.h"
+#include "decode/decoder_testing.h"
 #include "io/text_file.h"
+#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,14 +53,18 @@ std::string judge(const std::string& text, bool merge) {
 }  // namespace
 
 TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
-  struct Case { std::string text; std::int16_t result; std::string name; };
+  struct Case {
+    std::string text;
+    std::int16_t result;
+    std::string name;
+  };
   const Case cases[] = {
       {"From: a@b\nSubject: x\n\nbegin 644 file.zip\n", 0, "file.zip"},
       {"begin 644 C:\\DATA\\X.EXE\r\n", 0, "C:\\DATA\\X.EXE"},
-      {"begin 689 x\n", 0, "89"},                 // the mode stops at 8
+      {"begin 689 x\n", 0, "89"},  // the mode stops at 8
       {"begin   -7   two words\n", 0, "two"},
-      {"begin 644\n", -1, ""},                    // no name: no begin line
-      {"begin xyz name\n", -1, ""},               // no octal mode
+      {"begin 644\n", -1, ""},       // no name: no begin line
+      {"begin xyz name\n", -1, ""},  // no octal mode
       {"begin 644 ", -1, ""},
       {"begin with this one\nbegin 644\nbegin 644 x.zip\n", 0, "x.zip"},
       {"Begin 644 x\nbegins 644 y\nbegin\t644 z\n", -1, ""},
@@ -81,15 +85,18 @@ TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
 }
 
 TEST(NextDataLine, JudgesEachPieceByItsLengthFirst) {
-  struct Case { std::string text; std::string merged, unmerged; };
+  struct Case {
+    std::string text;
+    std::string merged, unmerged;
+  };
   const Case cases[] = {
       {"#86)C\n`\nend\n", "DDE", "DDE"},
-      {"endpoints\n", "D", "D"},                  // 10 characters: data
+      {"endpoints\n", "D", "D"},  // 10 characters: data
       {"endorsed by the list owner\n", "E", "E"},
       {"end", "E", "E"},
-      {kCut + "\n", "", "DD"},                     // foreign text
-      {"#86)\n", "", "D"},                         // a stripped trailing space
-      {std::string(254, 'M') + "\n", "", "DD"},    // two pieces, each foreign
+      {kCut + "\n", "", "DD"},                   // foreign text
+      {"#86)\n", "", "D"},                       // a stripped trailing space
+      {std::string(254, 'M') + "\n", "", "DD"},  // two pieces, each foreign
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -101,8 +108,9 @@ TEST(NextDataLine, JudgesEachPieceByItsLengthFirst) {
 TEST_F(Decode, SingleFileWithMailAroundIt) {
   for (const std::string br : {"\n", "\r\n", "\r\r\n"}) {
     SCOPED_TRACE(br.size());
-    write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" + br +
-                               "#86)C" + br + "`" + br + "end" + br + "-- " + br + "signature" + br);
+    write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" +
+                               br + "#86)C" + br + "`" + br + "end" + br + "-- " + br +
+                               "signature" + br);
     EXPECT_EQ(decode("mail.txt"), 0);
     EXPECT_EQ(output_name_, "out.bin");
     EXPECT_EQ(read_file("out.bin"), "abc");
@@ -140,17 +148,20 @@ TEST_F(Decode, BeginLineFailures) {
 
   // A line that starts with "begin " but reads as no begin line is mail
   // text: the search goes on past it, and fails only when no line reads.
-  write_file("mail.txt", "begin with this one, then the next\nbegin 644\n"
-                         "begin 644 found.bin\n#86)C\nend\n");
+  write_file("mail.txt",
+             "begin with this one, then the next\nbegin 644\n"
+             "begin 644 found.bin\n#86)C\nend\n");
   EXPECT_EQ(decode("mail.txt"), 0);
   EXPECT_EQ(read_file("found.bin"), "abc");
-  EXPECT_EQ(take_console_output(), "Opening input file mail.txt for decoding...\r\n"
-                                   "    uudecoded output file will be named found.bin\r\n");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file mail.txt for decoding...\r\n"
+            "    uudecoded output file will be named found.bin\r\n");
   write_file("noname.txt", "begin 644\n#86)C\nend\n");
   output_name_ = "given";
   EXPECT_EQ(decode_file(settings_, "noname.txt", output_name_), -1);
-  EXPECT_EQ(take_console_output(), "Opening input file noname.txt for decoding...\r\n"
-                                   "Unable to find begin line!\r\n");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file noname.txt for decoding...\r\n"
+            "Unable to find begin line!\r\n");
   EXPECT_FALSE(file_exists("given"));
 }
 
@@ -237,7 +248,8 @@ TEST_F(Decode, MergeEndsAtAMissingSection) {
 
 TEST_F(Decode, MergeHeuristicsForForeignLines) {
   // "endpoints" is 5 data bytes; "endorsed ..." ends the decoding.
-  write_file("h.1", "begin 644 h.out\n#86)C\nendpoints\n#86)C\nendorsed by the list owner\n#86)C\n");
+  write_file("h.1",
+             "begin 644 h.out\n#86)C\nendpoints\n#86)C\nendorsed by the list owner\n#86)C\n");
   EXPECT_EQ(decode("h", true), 0);
   unsigned char endpoints[6];
   ASSERT_EQ(decode_line("endpoints", endpoints), 5);
@@ -250,9 +262,10 @@ TEST_F(Decode, LaterSectionWithoutDataIsReported) {
   write_file("e.2", "only mail text\n");
   EXPECT_EQ(decode("e", true), -1);
   EXPECT_EQ(read_file("e.out"), "abc");
-  EXPECT_NE(take_console_output().find("Opening input file e.2 for decoding...\r\n"
-                                       "\aNo legitimate data found!   Press any key to continue..."),
-            std::string::npos);
+  EXPECT_NE(
+      take_console_output().find("Opening input file e.2 for decoding...\r\n"
+                                 "\aNo legitimate data found!   Press any key to continue..."),
+      std::string::npos);
 }
 
 TEST_F(Decode, UnopenableInputs) {
@@ -267,9 +280,13 @@ TEST_F(Decode, UnopenableInputs) {
 }
 
 TEST_F(Decode, BeginLineNamesLandInTheCurrentDirectory) {
-  struct Case { std::string name, used; };
-  const Case cases[] = {{"../../.profile", ".profile"}, {"/etc/passwd", "passwd"},
-                        {"C:\\DATA\\X.EXE", "X.EXE"},   {"a:b", "b"},
+  struct Case {
+    std::string name, used;
+  };
+  const Case cases[] = {{"../../.profile", ".profile"},
+                        {"/etc/passwd", "passwd"},
+                        {"C:\\DATA\\X.EXE", "X.EXE"},
+                        {"a:b", "b"},
                         {"sub/dir/f.bin", "f.bin"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,8 +295,10 @@ TEST_F(Decode, BeginLineNamesLandInTheCurrentDirectory) {
     EXPECT_EQ(decode("in.txt"), 0);
     EXPECT_EQ(output_name_, c.used);
     EXPECT_EQ(read_file(c.used), "abc");
-    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
-                                     "    uudecoded output file will be named " + c.used + "\r\n");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named " +
+                  c.used + "\r\n");
   }
 }
 
@@ -288,9 +307,10 @@ TEST_F(Decode, UnsafeBeginLineNamesAreRefused) {
     SCOPED_TRACE(name);
     write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
     EXPECT_EQ(decode("in.txt"), -1);
-    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
-                                     "Refusing output file name " + name +
-                                         " from the begin line!\r\n");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "Refusing output file name " +
+                  name + " from the begin line!\r\n");
   }
 }
 
@@ -309,10 +329,13 @@ TEST_F(Decode, NoLinkFifoOrDeviceAtABeginLineNameIsWrittenThrough) {
     SCOPED_TRACE(name);
     write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
     EXPECT_EQ(decode("in.txt"), -1);
-    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
-                                     "    uudecoded output file will be named " + name + "\r\n"
-                                     "Refusing to write through " + name +
-                                         ", which is not a regular file!\r\n");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named " +
+                  name +
+                  "\r\n"
+                  "Refusing to write through " +
+                  name + ", which is not a regular file!\r\n");
   }
   EXPECT_EQ(read_file("target"), "keep");
 }
@@ -321,14 +344,15 @@ TEST_F(Decode, ControlBytesInABeginLineNameAreRefused) {
   // The name would reach the terminal in the messages: an ESC sequence could
   // erase what came before and show another name than the file written.
   using namespace std::string_literals;
-  for (const std::string& name : {".profile\x1b[2K\x1b[Gharmless.txt"s, "a\x7f"s, "\x01"s,
-                                 "dir\x1b/x"s}) {
+  for (const std::string& name :
+       {".profile\x1b[2K\x1b[Gharmless.txt"s, "a\x7f"s, "\x01"s, "dir\x1b/x"s}) {
     SCOPED_TRACE(shown(name));
     write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
     EXPECT_EQ(decode("in.txt"), -1);
-    EXPECT_EQ(take_console_output(), "Opening input file in.txt for decoding...\r\n"
-                                     "Refusing output file name " + shown(name) +
-                                         " from the begin line!\r\n");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "Refusing output file name " +
+                  shown(name) + " from the begin line!\r\n");
   }
   EXPECT_EQ(shown(".profile\x1b[2K\x7f"), ".profile\\x1B[2K\\x7F");
   int files = 0;
@@ -342,12 +366,13 @@ TEST_F(Decode, MergeNeverReadsItsOwnOutput) {
   write_file("m.1", "begin 644 m.2\n#86)C\n");
   EXPECT_EQ(decode("m", true), 0);
   EXPECT_EQ(read_file("m.2"), "abc");
-  EXPECT_EQ(take_console_output(), "Opening input file m.1 for decoding...\r\n"
-                                   "    uudecoded output file will be named m.2\r\n"
-                                   "Opening input file m.2 for decoding...\r\n"
-                                   "    Not reading next file (m.2): it is the output file\r\n"
-                                   "    ...assuming no more sections.\r\n"
-                                   "    No end line found: m.2 may be incomplete.\r\n");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file m.1 for decoding...\r\n"
+            "    uudecoded output file will be named m.2\r\n"
+            "Opening input file m.2 for decoding...\r\n"
+            "    Not reading next file (m.2): it is the output file\r\n"
+            "    ...assuming no more sections.\r\n"
+            "    No end line found: m.2 may be incomplete.\r\n");
   // A link that leads to the output once it exists, met as section 3.
   std::filesystem::remove("m.2");
   write_file("m.1", "begin 644 out\n#86)C\n");
@@ -355,8 +380,9 @@ TEST_F(Decode, MergeNeverReadsItsOwnOutput) {
   if (!make_link("out", "m.3")) GTEST_SKIP() << "no symbolic links for tests here";
   EXPECT_EQ(decode("m", true), 0);
   EXPECT_EQ(read_file("out"), "abcabc");
-  EXPECT_NE(take_console_output().find("    Not reading next file (m.3): it is the output file\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      take_console_output().find("    Not reading next file (m.3): it is the output file\r\n"),
+      std::string::npos);
 }
 
 TEST_F(Decode, NeverOverwritesItsOwnInput) {
@@ -410,13 +436,17 @@ TEST_F(Decode, WriteAndReadFailuresAreReported) {
   EXPECT_EQ(decode_file(settings_, "in.txt", output_name_), -1);
   EXPECT_EQ(take_console_output(),
             "Opening input file in.txt for decoding...\r\n"
-            "    uudecoded output file will be named " + full + "\r\n"
-            "\a\aError writing to output file " + full + "\r\n");
+            "    uudecoded output file will be named " +
+                full +
+                "\r\n"
+                "\a\aError writing to output file " +
+                full + "\r\n");
 
   EXPECT_EQ(decode(unreadable), -1);
-  EXPECT_EQ(take_console_output(),
-            "Opening input file " + unreadable + " for decoding...\r\n"
-            "\a\aError reading input file " + unreadable + "\r\n");
+  EXPECT_EQ(take_console_output(), "Opening input file " + unreadable +
+                                       " for decoding...\r\n"
+                                       "\a\aError reading input file " +
+                                       unreadable + "\r\n");
 }
 
 TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
@@ -426,25 +456,29 @@ TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
   write_file("in.uue", text);
   // From the begin line: refused like any other unsafe name.
   EXPECT_EQ(decode("in.uue"), -1);
-  EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
-                                   "Refusing output file name notes.txt\\x00.bin from the begin line!\r\n"s);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue for decoding...\r\n"
+            "Refusing output file name notes.txt\\x00.bin from the begin line!\r\n"s);
   // Typed: the input, a series to merge and the output each name no file.
   EXPECT_EQ(decode("in.uue\0zz"s), -1);
-  EXPECT_EQ(take_console_output(), "Opening input file in.uue\\x00zz for decoding...\r\n"
-                                   "Unable to open input file in.uue\\x00zz!\r\n"s);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue\\x00zz for decoding...\r\n"
+            "Unable to open input file in.uue\\x00zz!\r\n"s);
   write_file("in", text);
   EXPECT_EQ(decode("in\0.uue"s, true), 0);
-  EXPECT_EQ(take_console_output(), "Opening input file in\\x00.1 for decoding...\r\n"
-                                   "    Unable to open next file (in\\x00.1)\r\n"
-                                   "    ...assuming no more sections.\r\n"s);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in\\x00.1 for decoding...\r\n"
+            "    Unable to open next file (in\\x00.1)\r\n"
+            "    ...assuming no more sections.\r\n"s);
   settings_.merge_multiple_files = 0;
   settings_.interactive = 1;
   output_name_ = "notes.txt\0.x"s;
   EXPECT_EQ(decode_file(settings_, "in.uue", output_name_), -1);
-  EXPECT_EQ(take_console_output(), "Opening input file in.uue for decoding...\r\n"
-                                   "    uudecoded output file will be named notes.txt\\x00.x\r\n"
-                                   "Error opening output file notes.txt\\x00.x\r\n"
-                                   "Press any key to continue...\r\n"s);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue for decoding...\r\n"
+            "    uudecoded output file will be named notes.txt\\x00.x\r\n"
+            "Error opening output file notes.txt\\x00.x\r\n"
+            "Press any key to continue...\r\n"s);
   EXPECT_EQ(take_key_waits(), 1);
 
   EXPECT_EQ(read_file("notes.txt"), "precious\n");
@@ -471,10 +505,14 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
       line + "\n",                                           // LF alone
   };
   std::string text = "From: a\r\n\r\nbegin 644 out.bin\r\n";
-  for (int i = 0; i < 60000; ++i) text += i % 997 == 0 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
+  for (int i = 0; i < 60000; ++i)
+    text += i % 997 == 0 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
   text += "`\r\nend\r\n";
 
-  struct Outcome { std::int16_t result; std::string said, output; };
+  struct Outcome {
+    std::int16_t result;
+    std::string said, output;
+  };
   for (const bool merge : {false, true}) {
     SCOPED_TRACE(merge);
     Outcome outcomes[2];

@@ -19,13 +19,17 @@ Settings parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(ParseOptions, NumbersTakenOrIgnoredSilently) {
-  struct Case { const char* arg; std::int16_t cells; std::int32_t size; };
+  struct Case {
+    const char* arg;
+    std::int16_t cells;
+    std::int32_t size;
+  };
   const Case cases[] = {
-      {"-c12", 12, 16383},   {"-C19", 19, 16383},   {"-c1", 1, 16383},
-      {"-c20", 15, 16383},   {"-c0", 15, 16383},    {"-cx", 15, 16383},
-      {"-c-3", 15, 16383},   {"-c65548", 12, 16383},  // taken to 16 bits
-      {"-n2000", 15, 2000},  {"-N100000", 15, 100000}, {"-n0", 15, 16383},
-      {"-n-5", 15, 16383},   {"-nabc", 15, 16383},  {"-n 77", 15, 77},
+      {"-c12", 12, 16383},     {"-C19", 19, 16383},      {"-c1", 1, 16383},
+      {"-c20", 15, 16383},     {"-c0", 15, 16383},       {"-cx", 15, 16383},
+      {"-c-3", 15, 16383},     {"-c65548", 12, 16383},  // taken to 16 bits
+      {"-n2000", 15, 2000},    {"-N100000", 15, 100000}, {"-n0", 15, 16383},
+      {"-n-5", 15, 16383},     {"-nabc", 15, 16383},     {"-n 77", 15, 77},
       {"-n4294967297", 15, 1},  // wraps beyond 32 bits
   };
   for (const Case& c : cases) {
@@ -61,10 +65,9 @@ TEST(ParseOptions, SwitchesAndActions) {
 
 TEST(ParseOptions, ReportsUnknownLettersInOrder) {
   parse({"-q", "-", "-m", "-Z9", "x"});
-  EXPECT_EQ(take_console_output(),
-            std::string("Disregarding unknown parameter q\r\n"
-                        "Disregarding unknown parameter ") +
-                '\0' + "\r\nDisregarding unknown parameter Z\r\n");
+  EXPECT_EQ(take_console_output(), std::string("Disregarding unknown parameter q\r\n"
+                                               "Disregarding unknown parameter ") +
+                                       '\0' + "\r\nDisregarding unknown parameter Z\r\n");
 }
 
 TEST(NextAction, HandsOutActionsInOrderWithTheirNames) {

@@ -50,8 +50,7 @@ SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryW
     // lines run until (budget - running_count) / full_length of them are
     // written, and at least one.
     const std::int64_t lines =
-        split ? std::clamp<std::int64_t>((budget - running_count) / full_length, 1,
-                                         lines_at_a_time)
+        split ? std::clamp<std::int64_t>((budget - running_count) / full_length, 1, lines_at_a_time)
               : lines_at_a_time;
     const std::size_t wanted = static_cast<std::size_t>(lines) * line_bytes;
     const unsigned char* data = nullptr;

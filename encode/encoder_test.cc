@@ -79,7 +79,9 @@ TEST_F(EncodeFile, EmptyInputHasOnlyTheFrame) {
 }
 
 TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDot) {
-  struct Case { std::string input, output; };
+  struct Case {
+    std::string input, output;
+  };
   const Case cases[] = {{"MYFILE.EXE", "MYFILE.uue"},
                         {"MYFILE", "MYFILE.uue"},
                         {"A.B.C", "A.uue"},
@@ -107,7 +109,10 @@ TEST_F(EncodeFile, SectionBudgetBoundaryWithTheDefaults) {
   // 260 lines of 63 characters are 16,380 counted characters. The 260th line
   // of an 11,677-byte input carries 22 bytes (35 characters), and 16,345 + 35
   // + 35 passes 16,383: one more section with only the ending follows.
-  struct Case { std::size_t size; int sections; };
+  struct Case {
+    std::size_t size;
+    int sections;
+  };
   const Case cases[] = {{11676, 1}, {11677, 2}, {11700, 2}, {11701, 2}, {23400, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -140,8 +145,8 @@ TEST_F(EncodeFile, BudgetBelowOneLineGivesOneLinePerSection) {
   split(10);
   EXPECT_EQ(encode("d.bin"), 0);
   const std::string data = pattern(100);
-  EXPECT_EQ(read_file("d.1"), "\r\n" + kCut + "begin 644 d.bin\r\n" +
-                                  encoded_line(data.substr(0, 45), 45) + kCut);
+  EXPECT_EQ(read_file("d.1"),
+            "\r\n" + kCut + "begin 644 d.bin\r\n" + encoded_line(data.substr(0, 45), 45) + kCut);
   EXPECT_EQ(read_file("d.2"), "\r\n" + kCut + encoded_line(data.substr(45, 45), 45) + kCut);
   // A section's first line takes zero pad bytes.
   EXPECT_EQ(read_file("d.3"),
@@ -186,8 +191,8 @@ TEST_F(EncodeFile, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
     SCOPED_TRACE(name);
     EXPECT_EQ(encode(name), -1);
     EXPECT_EQ(take_console_output(), "\r\nOpening input file " + name +
-                                         " for encoding...\r\nError opening input file " +
-                                         name + "\r\n");
+                                         " for encoding...\r\nError opening input file " + name +
+                                         "\r\n");
     EXPECT_EQ(take_key_waits(), 0);
   }
   EXPECT_FALSE(file_exists("missing.uue"));
@@ -215,7 +220,11 @@ TEST_F(EncodeFile, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
 }
 
 TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
-  struct Case { std::string input; bool split; std::string refused; };
+  struct Case {
+    std::string input;
+    bool split;
+    std::string refused;
+  };
   const Case cases[] = {{"x.uue", false, "x.uue"}, {"notes.1", true, "notes.1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -251,8 +260,11 @@ TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
   EXPECT_EQ(encode_file(settings_, "w.bin", output_name_), 0);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file w.bin for encoding...\r\n"
-            "    Writing uuencoded file " + full + "...\r\n"
-            "\a\aError writing to output file " + full + "\r\n");
+            "    Writing uuencoded file " +
+                full +
+                "...\r\n"
+                "\a\aError writing to output file " +
+                full + "\r\n");
 
   // Splitting, on a disk that fills up within the first section: no section
   // follows the one that failed.
@@ -271,7 +283,11 @@ TEST_F(EncodeFile, NamesItMakesAreNeverWrittenThrough) {
   // hang it.
   write_file("big.zip", pattern(500));
   write_file("victim", "keep");
-  struct Case { std::string planted; bool split; std::string kind; };
+  struct Case {
+    std::string planted;
+    bool split;
+    std::string kind;
+  };
   const Case cases[] = {{"big.uue", false, "link"},     {"big.2", true, "link"},
                         {"big.uue", false, "dangling"}, {"big.1", true, "dangling"},
                         {"big.uue", false, "fifo"},     {"big.2", true, "fifo"},
@@ -315,10 +331,11 @@ TEST_F(EncodeFile, InputNamesWithALineBreakAreRefused) {
     SCOPED_TRACE(name);
     write_file(name, "PAYLOAD");
     EXPECT_EQ(encode(name), -1);
-    EXPECT_EQ(take_console_output(),
-              "\r\nOpening input file " + shown(name) + " for encoding...\r\n"
-              "Refusing input file name " + shown(name) +
-                  ": the begin line cannot hold a line break!\r\n");
+    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + shown(name) +
+                                         " for encoding...\r\n"
+                                         "Refusing input file name " +
+                                         shown(name) +
+                                         ": the begin line cannot hold a line break!\r\n");
     EXPECT_EQ(take_key_waits(), 0);
   }
   // Nothing but the inputs (where the system allows such names at all).
@@ -334,10 +351,11 @@ TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
   output_name_ = "mem.uue";
   EXPECT_EQ(encode_file(settings_, unreadable, output_name_), -1);
   EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 " + unreadable + "\r\n" + kCut);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file " + unreadable + " for encoding...\r\n"
-            "    Writing uuencoded file mem.uue...\r\n"
-            "\a\aError reading input file " + unreadable + "\r\n");
+  EXPECT_EQ(take_console_output(), "\r\nOpening input file " + unreadable +
+                                       " for encoding...\r\n"
+                                       "    Writing uuencoded file mem.uue...\r\n"
+                                       "\a\aError reading input file " +
+                                       unreadable + "\r\n");
 }
 
 TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
@@ -346,14 +364,16 @@ TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
   using namespace std::string_literals;
   write_file("a.bin", "abc");
   EXPECT_EQ(encode("a.bin\0zz"s), -1);
-  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
-                                   "Error opening input file a.bin\\x00zz\r\n"s);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
+            "Error opening input file a.bin\\x00zz\r\n"s);
   output_name_ = "o\0.x"s;
   EXPECT_EQ(encode_file(settings_, "a.bin", output_name_), -1);
-  EXPECT_EQ(take_console_output(), "\r\nOpening input file a.bin for encoding...\r\n"
-                                   "    Writing uuencoded file o\\x00.x...\r\n"
-                                   "Error opening output file o\\x00.x\r\n"
-                                   "Press any key to continue..."s);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file a.bin for encoding...\r\n"
+            "    Writing uuencoded file o\\x00.x...\r\n"
+            "Error opening output file o\\x00.x\r\n"
+            "Press any key to continue..."s);
   EXPECT_EQ(take_key_waits(), 1);
   EXPECT_FALSE(file_exists("a.uue"));
   EXPECT_FALSE(file_exists("o"));

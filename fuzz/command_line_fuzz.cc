@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int actions = 0;
   std::string name;
   int previous = 0;
-  for (Action action; (action = next_action(count, arguments.data(), cursor, name)) !=
-                      Action::kNone;) {
+  for (Action action;
+       (action = next_action(count, arguments.data(), cursor, name)) != Action::kNone;) {
     const std::string& word = words[static_cast<std::size_t>(cursor - 1)];
     const char letter = static_cast<char>(word.size() < 2 ? 0 : word[1] | 0x20);
     if (cursor <= previous || word.size() < 2 || word[0] != '-' ||

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "decode/decoder.h"
 #include "common/settings.h"
+#include "decode/decoder.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"

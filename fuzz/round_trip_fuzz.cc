@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "decode/decoder.h"
 #include "common/settings.h"
+#include "decode/decoder.h"
 #include "encode/encoder.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/support/scripted_console.h"

@@ -13,8 +13,7 @@ bool BinaryReader::open(const std::string& name) {
   return file_.open(name);
 }
 
-std::size_t BinaryReader::next(std::size_t count, std::size_t history,
-                               const unsigned char*& data) {
+std::size_t BinaryReader::next(std::size_t count, std::size_t history, const unsigned char*& data) {
   while (end_ - pos_ < count && !at_end_) {
     if (end_ == kFileBufferSize) {
       // Move the unread bytes, and the history before them, to the front.
@@ -33,8 +32,7 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history,
   return got;
 }
 
-BinaryWriter::BinaryWriter()
-    : buffer_(new unsigned char[kFileBufferSize]) {}
+BinaryWriter::BinaryWriter() : buffer_(new unsigned char[kFileBufferSize]) {}
 
 BinaryWriter::~BinaryWriter() {
   close();

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/file_system.h"
 #include "io/input_file.h"
+#include "platform/file_system.h"
 
 // Binary files: bytes pass unchanged both ways, read and written through
 // large buffers so that no line costs a system call.

@@ -87,7 +87,9 @@ TEST(BinaryWriter, RefusedOutputKeepsItsBytes) {
   write_file("in.bin", "keep these");
   BinaryReader reader;
   ASSERT_TRUE(reader.open("in.bin"));
-  const auto the_input = [&](const FileIdentity& existing) { return existing == reader.identity(); };
+  const auto the_input = [&](const FileIdentity& existing) {
+    return existing == reader.identity();
+  };
   BinaryWriter writer;
   EXPECT_EQ(writer.open("in.bin", OutputRules{the_input, false}), OutputOpen::kIsAnInput);
   EXPECT_FALSE(writer.is_open());

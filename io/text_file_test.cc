@@ -31,7 +31,8 @@ TEST(TextFile, EveryLineBreakComesOutAsLf) {
   EXPECT_EQ(pieces_of("begin 644 x\n#86)C\nend\n"), expected);
   EXPECT_EQ(pieces_of("begin 644 x\r\r\n#86)C\r\r\nend\r\r\n"), expected);
   // A CR anywhere is dropped, not only before LF.
-  EXPECT_EQ(pieces_of("be\rgin 644 x\n#86\r)C\nend\r"), (Pieces{"begin 644 x\n", "#86)C\n", "end"}));
+  EXPECT_EQ(pieces_of("be\rgin 644 x\n#86\r)C\nend\r"),
+            (Pieces{"begin 644 x\n", "#86)C\n", "end"}));
 }
 
 TEST(TextFile, CtrlZEndsTheFile) {

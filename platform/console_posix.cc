@@ -1,8 +1,6 @@
 // The console on a POSIX system: standard output translated LF -> CR LF,
 // single keys read in raw mode when standard input is a terminal, and one
 // shared input buffer so that keys and typed lines keep their order.
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_keys.h"
@@ -173,7 +172,8 @@ EditedLine edited_line(Console& c, LineKind kind, std::string& line) {
   EditedLine got;
   {
     GuardedTerminal guard;
-    got = edit_line(prompt, kind, [&c] { return terminal_key_bytes(c); }, line);
+    got = edit_line(
+        prompt, kind, [&c] { return terminal_key_bytes(c); }, line);
   }
   if (got == EditedLine::kNoEditor) return got;
   c.buffer.drop_output(prompt.size());

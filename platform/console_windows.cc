@@ -2,8 +2,6 @@
 // every system (LF goes out as CR LF), keys are read one at a time from the
 // console without echo, or as bytes from a pipe or a file, and typed lines
 // come through the console's own line editing, with Tab completing names.
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/name_completion.h"
 #include "platform/utf16.h"
@@ -100,7 +99,7 @@ class RawConsole {
     SetConsoleCtrlHandler(restore_console_and_end, TRUE);
     mode_is_raw = 1;
     SetConsoleMode(in, saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                                                         ENABLE_ECHO_INPUT));
+                                                        ENABLE_ECHO_INPUT));
   }
   ~RawConsole() {
     if (!mode_is_raw) return;
@@ -115,8 +114,14 @@ class RawConsole {
 // Keys that change the next key rather than being one.
 bool is_modifier(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
-    case VK_SCROLL: case VK_LWIN: case VK_RWIN:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
       return true;
     default:
       return false;

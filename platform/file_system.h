@@ -33,8 +33,7 @@ bool identity_of(const std::string& name, FileIdentity& out);
 // of a regular file (0 when the system cannot tell one: a device, a pipe,
 // an empty file). kNoFile when it cannot be opened or is a directory
 // (which, as on the program's home system, is no input).
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
-                            std::uint64_t& size);
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size);
 
 // Reads up to `size` bytes into `into`: the count read, 0 at the end of the
 // file, -1 on a read error.
@@ -60,8 +59,7 @@ enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
 
 // Opens `name` for writing and truncates it, unless the rules refuse it; a
 // refused file is left untouched. On kOpened, `file` is the open file.
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
-                            SystemFile& file);
+OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file);
 
 // The identity of the open `file`; false when the system cannot tell it.
 bool identity_of(SystemFile file, FileIdentity& out);

@@ -1,13 +1,13 @@
 // The system's files on POSIX: file descriptors, and a file's identity as its
 // device and inode numbers.
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/file_system.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ bool identity_of(SystemFile file, FileIdentity& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
-                            std::uint64_t& size) {
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size) {
   const char* path = system_name(name);
   if (path == nullptr) return kNoFile;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -63,8 +62,7 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   }
 }
 
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
-                            SystemFile& file) {
+OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file) {
   const char* path = system_name(name);
   if (path == nullptr) return OutputOpen::kCannotOpen;
   // A file that did not exist cannot be an input, a link or a device, and
@@ -83,7 +81,7 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
   fd = ::open(path, flags, 0666);
   if (fd < 0) {
     return rules.regular_only && (errno == ELOOP || errno == ENXIO) ? OutputOpen::kNotRegular
-                                                                     : OutputOpen::kCannotOpen;
+                                                                    : OutputOpen::kCannotOpen;
   }
   const auto refuse = [fd](OutputOpen why) {
     ::close(fd);
@@ -107,8 +105,9 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(std::string_view rest)>& visit) {
   const std::size_t slash = prefix.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : prefix.substr(0, slash);
   const std::string_view start =
       std::string_view(prefix).substr(slash == std::string::npos ? 0 : slash + 1);
   const char* path = system_name(directory);

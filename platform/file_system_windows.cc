@@ -1,14 +1,13 @@
 // The system's files on Windows: file handles through the wide (UTF-16)
 // functions, names held as UTF-8 everywhere else, and a file's identity as
 // its volume serial number and file index.
-#include "platform/file_system.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cwctype>
 
+#include "platform/file_system.h"
 #include "platform/utf16.h"
 
 namespace {
@@ -44,8 +43,8 @@ bool names_a_device(const std::wstring& name) {
   base = base.substr(0, base.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
   for (wchar_t& c : base) c = static_cast<wchar_t>(std::towlower(c));
-  static constexpr std::array<const wchar_t*, 6> kDevices = {L"con",   L"prn",    L"aux",
-                                                             L"nul",   L"conin$", L"conout$"};
+  static constexpr std::array<const wchar_t*, 6> kDevices = {L"con", L"prn",    L"aux",
+                                                             L"nul", L"conin$", L"conout$"};
   if (std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end()) return true;
   if (base.size() != 4 || (base.compare(0, 3, L"com") != 0 && base.compare(0, 3, L"lpt") != 0)) {
     return false;
@@ -60,8 +59,9 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   std::wstring path;
   if (!system_name(name, path)) return false;
   // No access asked for: only the identity is read, whatever shares the file.
-  const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(h, &info) != 0;
@@ -80,8 +80,7 @@ bool identity_of(SystemFile file, FileIdentity& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity,
-                            std::uint64_t& size) {
+SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size) {
   std::wstring path;
   if (!system_name(name, path)) return kNoFile;
   // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
@@ -109,8 +108,7 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules,
-                            SystemFile& file) {
+OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file) {
   std::wstring path;
   if (!system_name(name, path)) return OutputOpen::kCannotOpen;
   if (rules.regular_only && names_a_device(path)) return OutputOpen::kNotRegular;

@@ -2,8 +2,6 @@
 // reach it through the console's own input, so that keys and lines keep
 // their order, and the line it gives back is turned into the very bytes that
 // were typed, whatever the locale.
-#include "platform/line_editor.h"
-
 #include <histedit.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -22,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/line_editor.h"
 #include "platform/name_completion.h"
 #include "platform/terminal_keys.h"
 
@@ -109,16 +108,16 @@ struct SequenceKey {
   const wchar_t* action;
 };
 constexpr SequenceKey kSequenceKeys[] = {
-    {L"\x1b[D", L"ed-prev-char"},        {L"\x1bOD", L"ed-prev-char"},
-    {L"\x1b[C", L"ed-next-char"},        {L"\x1bOC", L"ed-next-char"},
-    {L"\x1b[A", L"ed-prev-history"},     {L"\x1bOA", L"ed-prev-history"},
-    {L"\x1b[B", L"ed-next-history"},     {L"\x1bOB", L"ed-next-history"},
-    {L"\x1b[H", L"ed-move-to-beg"},      {L"\x1bOH", L"ed-move-to-beg"},
-    {L"\x1b[1~", L"ed-move-to-beg"},     {L"\x1b[7~", L"ed-move-to-beg"},
-    {L"\x1b[F", L"ed-move-to-end"},      {L"\x1bOF", L"ed-move-to-end"},
-    {L"\x1b[4~", L"ed-move-to-end"},     {L"\x1b[8~", L"ed-move-to-end"},
-    {L"\x1b[3~", L"ed-delete-next-char"},
-    {L"\x1b[1;5D", L"ed-prev-word"},     {L"\x1b[1;5C", L"em-next-word"},
+    {L"\x1b[D", L"ed-prev-char"},         {L"\x1bOD", L"ed-prev-char"},
+    {L"\x1b[C", L"ed-next-char"},         {L"\x1bOC", L"ed-next-char"},
+    {L"\x1b[A", L"ed-prev-history"},      {L"\x1bOA", L"ed-prev-history"},
+    {L"\x1b[B", L"ed-next-history"},      {L"\x1bOB", L"ed-next-history"},
+    {L"\x1b[H", L"ed-move-to-beg"},       {L"\x1bOH", L"ed-move-to-beg"},
+    {L"\x1b[1~", L"ed-move-to-beg"},      {L"\x1b[7~", L"ed-move-to-beg"},
+    {L"\x1b[F", L"ed-move-to-end"},       {L"\x1bOF", L"ed-move-to-end"},
+    {L"\x1b[4~", L"ed-move-to-end"},      {L"\x1b[8~", L"ed-move-to-end"},
+    {L"\x1b[3~", L"ed-delete-next-char"}, {L"\x1b[1;5D", L"ed-prev-word"},
+    {L"\x1b[1;5C", L"em-next-word"},
 };
 
 // Whether the editor is to see `key`, a sequence that begins with ESC: a
@@ -372,8 +371,8 @@ class Editor {
   std::wstring prompt_;
   LineKind kind_ = LineKind::kName;
   const NextKey* next_key_ = nullptr;
-  std::wstring pending_;     // characters of a key not yet given to the editor
-  std::string held_key_;     // a key read ahead, to be taken next
+  std::wstring pending_;                    // characters of a key not yet given to the editor
+  std::string held_key_;                    // a key read ahead, to be taken next
   std::optional<std::wstring> listing_at_;  // where a further Tab lists the names
 };
 

@@ -50,8 +50,9 @@ NameCompletion complete_name(std::string_view typed, const NameRules& rules) {
 
 std::string list_in_columns(const std::vector<std::string>& names, std::size_t width) {
   const auto width_of = [](const std::string& name) {
-    return static_cast<std::size_t>(std::count_if(
-        name.begin(), name.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char ch) {
+      return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
   };
   std::size_t widest = 0;
   for (const std::string& name : names) widest = std::max(widest, width_of(name));

@@ -17,8 +17,8 @@ const NameRules kWindows = {"\\/:", '\\', true};
 }  // namespace
 
 TEST(NameCompletion, CompletesFromTheEntriesOfItsFolder) {
-  const std::vector<FolderEntry> folder = {{"big.zip", false}, {"big.tar", false},
-                                           {"bad.txt", false}, {"mail", true},
+  const std::vector<FolderEntry> folder = {{"big.zip", false},  {"big.tar", false},
+                                           {"bad.txt", false},  {"mail", true},
                                            {".profile", false}, {"Notes", false}};
   struct Case {
     std::string_view partial;
@@ -27,17 +27,17 @@ TEST(NameCompletion, CompletesFromTheEntriesOfItsFolder) {
     std::vector<std::string> candidates;
   };
   const Case cases[] = {
-      {"bi", kPosix, "g.", {"big.tar", "big.zip"}},    // shared part only
-      {"big.z", kPosix, "ip", {}},                      // one fits: all of it
+      {"bi", kPosix, "g.", {"big.tar", "big.zip"}},  // shared part only
+      {"big.z", kPosix, "ip", {}},                   // one fits: all of it
       {"b", kPosix, "", {"bad.txt", "big.tar", "big.zip"}},
-      {"m", kPosix, "ail/", {}},                        // a folder with its separator
+      {"m", kPosix, "ail/", {}},  // a folder with its separator
       {"m", kWindows, "ail\\", {}},
-      {"big.zip", kPosix, "", {}},                      // whole already
-      {"x", kPosix, "", {}},                            // nothing fits
+      {"big.zip", kPosix, "", {}},                                            // whole already
+      {"x", kPosix, "", {}},                                                  // nothing fits
       {"", kPosix, "", {"Notes", "bad.txt", "big.tar", "big.zip", "mail/"}},  // no dot names
       {".", kPosix, "profile", {}},
-      {"n", kPosix, "", {}},                            // case counts here
-      {"n", kWindows, "otes", {}},                      // but not on Windows
+      {"n", kPosix, "", {}},        // case counts here
+      {"n", kWindows, "otes", {}},  // but not on Windows
       {"BIG.Z", kWindows, "ip", {}},
   };
   for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST(NameCompletion, ReadsTheFolderTypedSoFar) {
       {"mail/o", "ld" + sep, {}},
       {"mail/", "", {"bag.zip", "big.zip", "old" + sep}},
       {"mail/../mail/bi", "g.zip", {}},
-      {"none/bi", "", {}},  // no such folder
+      {"none/bi", "", {}},                    // no such folder
       {std::string("mail\0/bi", 8), "", {}},  // a NUL byte names no folder
   };
   for (const Case& c : cases) {

@@ -1,8 +1,7 @@
-#include "platform/program_arguments.h"
-
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
+#include "platform/program_arguments.h"
 #include "platform/utf16.h"
 
 // The narrow arguments hold the words in the system's code page, which

@@ -1,7 +1,6 @@
-#include "platform/test_fixtures.h"
-
 #include <windows.h>
 
+#include "platform/test_fixtures.h"
 #include "platform/utf16.h"
 
 // Symbolic links need a privilege that tests do not have (and Wine only
@@ -25,9 +24,9 @@ bool full_disk_file(std::string&) { return false; }
 // lock violation.
 bool unreadable_file(std::string& name) {
   name = "locked.bin";
-  const HANDLE h = CreateFileW(L"locked.bin", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h =
+      CreateFileW(L"locked.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const char bytes[16] = "locked contents";

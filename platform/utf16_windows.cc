@@ -1,6 +1,6 @@
-#include "platform/utf16.h"
-
 #include <windows.h>
+
+#include "platform/utf16.h"
 
 bool utf8_to_utf16(std::string_view text, std::wstring& out) {
   out.clear();
@@ -17,7 +17,8 @@ bool utf8_to_utf16(std::string_view text, std::wstring& out) {
 std::string utf16_to_utf8(std::wstring_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
   return out;

@@ -61,10 +61,12 @@ void main_menu(Settings& settings) {
         print_blank_lines(24);
         return;
       case '1':
-        if (ask_file_names(input_name, output_name) == 0) encode_file(settings, input_name, output_name);
+        if (ask_file_names(input_name, output_name) == 0)
+          encode_file(settings, input_name, output_name);
         break;
       case '2':
-        if (ask_file_names(input_name, output_name) == 0) decode_file(settings, input_name, output_name);
+        if (ask_file_names(input_name, output_name) == 0)
+          decode_file(settings, input_name, output_name);
         break;
       case '3':
         options_menu(settings);

@@ -14,12 +14,10 @@ void draw_options_menu(const Settings& settings) {
   write_text("               Options Menu\r\n\n\n");
   write_text(settings.split_large_files ? "               1) Don't split large files\r\n"
                                         : "               1) Split large files\r\n");
-  print("               2) Max output size = ", std::to_string(settings.max_output_size),
-        "\r\n\n");
+  print("               2) Max output size = ", std::to_string(settings.max_output_size), "\r\n\n");
   write_text(settings.merge_multiple_files ? "               3) Don't merge files\r\n\n"
                                            : "               3) Merge multiple files\r\n\n");
-  print("               4) Cells per line = ", std::to_string(settings.cells_per_line),
-        "\r\n\n\n");
+  print("               4) Cells per line = ", std::to_string(settings.cells_per_line), "\r\n\n\n");
   write_text("               0) Exit options menu\r\n\n\n");
   write_text("                 Your choice -=> ");
 }

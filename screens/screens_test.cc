@@ -22,14 +22,14 @@ std::string blank_lines(int count) {
 }
 
 const std::string kMainMenu = blank_lines(25) +
-    "                            PELKAN MENU\r\n\n"
-    "                          1) Encode file\r\n"
-    "                          2) Decode file\r\n\n"
-    "                          3) Set options\r\n\n"
-    "                          4) Help\r\n"
-    "                          5) About PELKAN\r\n\n\n"
-    "                          0) Exit PELKAN\r\n\n\n\n\n"
-    "                          Your choice -=>";
+                              "                            PELKAN MENU\r\n\n"
+                              "                          1) Encode file\r\n"
+                              "                          2) Decode file\r\n\n"
+                              "                          3) Set options\r\n\n"
+                              "                          4) Help\r\n"
+                              "                          5) About PELKAN\r\n\n\n"
+                              "                          0) Exit PELKAN\r\n\n\n\n\n"
+                              "                          Your choice -=>";
 const std::string kExit = blank_lines(24);
 
 std::string options_screen(bool split, std::int32_t size, bool merge, int cells) {
@@ -66,15 +66,17 @@ class Screens : public ::testing::Test {
 }  // namespace
 
 TEST_F(Screens, WrongKeysRingTheBellWithoutRedrawing) {
-  EXPECT_EQ(run_menu("7x\x03" "0"), kMainMenu + "\a\a\a" + kExit);
+  EXPECT_EQ(run_menu("7x\x03"
+                     "0"),
+            kMainMenu + "\a\a\a" + kExit);
   EXPECT_EQ(take_key_waits(), 4);
 }
 
 TEST_F(Screens, EndOfInputLeavesEveryMenuAndPrompt) {
   EXPECT_EQ(run_menu(""), kMainMenu + kExit);
   // At the input-name prompt: an empty line, back to the menu, then out.
-  EXPECT_EQ(run_menu("1"), kMainMenu + blank_lines(25) + "Enter input filename -=> " +
-                               kMainMenu + kExit);
+  EXPECT_EQ(run_menu("1"),
+            kMainMenu + blank_lines(25) + "Enter input filename -=> " + kMainMenu + kExit);
   // In the options menu and at its number prompts.
   EXPECT_EQ(run_menu("3"), kMainMenu + options_screen(false, 16383, false, 15) + kMainMenu + kExit);
   EXPECT_EQ(run_menu("32"), kMainMenu + options_screen(false, 16383, false, 15) +
@@ -99,8 +101,8 @@ TEST_F(Screens, EndOfInputLeavesEveryMenuAndPrompt) {
 
 TEST_F(Screens, EmptyInputNameReturnsToTheMenuWithoutEncoding) {
   write_file("x.bin", "abc");
-  EXPECT_EQ(run_menu("1\n0"), kMainMenu + blank_lines(25) + "Enter input filename -=> " +
-                                  kMainMenu + kExit);
+  EXPECT_EQ(run_menu("1\n0"),
+            kMainMenu + blank_lines(25) + "Enter input filename -=> " + kMainMenu + kExit);
   EXPECT_FALSE(file_exists("x.uue"));
 }
 
@@ -128,7 +130,11 @@ TEST_F(Screens, EncodeAndDecodeWithTypedNames) {
 
 TEST_F(Screens, OptionsMenuTogglesEachSwitchIndependently) {
   settings_.split_large_files = settings_.merge_multiple_files = 1;  // as after -m
-  script_console_input("1x9" "3" "1" "0");
+  script_console_input(
+      "1x9"
+      "3"
+      "1"
+      "0");
   options_menu(settings_);
   EXPECT_EQ(take_console_output(), options_screen(true, 16383, true, 15) +
                                        options_screen(false, 16383, true, 15) +  // x, 9: silent
@@ -139,7 +145,15 @@ TEST_F(Screens, OptionsMenuTogglesEachSwitchIndependently) {
 }
 
 TEST_F(Screens, OptionsMenuNumbers) {
-  script_console_input("2100000\n" "2-5\n" "2abc\n" "419\n" "420\n" "40\n" "4\n" "0");
+  script_console_input(
+      "2100000\n"
+      "2-5\n"
+      "2abc\n"
+      "419\n"
+      "420\n"
+      "40\n"
+      "4\n"
+      "0");
   options_menu(settings_);
   const std::string said = take_console_output();
   EXPECT_EQ(settings_.max_output_size, 100000);
@@ -148,8 +162,8 @@ TEST_F(Screens, OptionsMenuNumbers) {
             std::string::npos);
   EXPECT_NE(said.find("\r\nEnter cells per line -=>" + options_screen(false, 100000, false, 19)),
             std::string::npos);
-  EXPECT_TRUE(said.ends_with("\r\nEnter cells per line -=>" +
-                             options_screen(false, 100000, false, 19)));
+  EXPECT_TRUE(
+      said.ends_with("\r\nEnter cells per line -=>" + options_screen(false, 100000, false, 19)));
 }
 
 // Each prompt says what it reads, so that a terminal recalls names at the
@@ -188,8 +202,9 @@ TEST_F(Screens, HelpTakesExactlyFourKeys) {
   EXPECT_NE(said.find("                    output line. Default value: 15 cells/line.\r\n\n"),
             std::string::npos);
   EXPECT_NE(said.find("with 1.\r\n" + blank_lines(10)), std::string::npos);
-  EXPECT_TRUE(said.ends_with("and then enters menu-driven mode\r\n\n"
-                             "Press any key to return to the main menu..."));
+  EXPECT_TRUE(
+      said.ends_with("and then enters menu-driven mode\r\n\n"
+                     "Press any key to return to the main menu..."));
   for (std::size_t start = 0, end; (end = said.find('\n', start)) != std::string::npos;
        start = end + 1) {
     EXPECT_LE(end - start, 81u) << said.substr(start, end - start);  // 79 + CR
