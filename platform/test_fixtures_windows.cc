@@ -39,9 +39,9 @@ bool unreadable_file(std::string& name) {
   // under Wine), there is no such file.
   const HANDLE reader = CreateFileW(L"locked.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  char byte;
+  char first;
   DWORD got = 0;
-  const bool refused = reader != INVALID_HANDLE_VALUE && !ReadFile(reader, &byte, 1, &got, nullptr);
+  const bool refused = reader != INVALID_HANDLE_VALUE && !ReadFile(reader, &first, 1, &got, nullptr);
   if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
   if (!refused) {
     CloseHandle(h);
