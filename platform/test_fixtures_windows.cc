@@ -41,7 +41,8 @@ bool unreadable_file(std::string& name) {
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   char first;
   DWORD got = 0;
-  const bool refused = reader != INVALID_HANDLE_VALUE && !ReadFile(reader, &first, 1, &got, nullptr);
+  const bool refused =
+      reader != INVALID_HANDLE_VALUE && !ReadFile(reader, &first, 1, &got, nullptr);
   if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
   if (!refused) {
     CloseHandle(h);
