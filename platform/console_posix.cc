@@ -1,6 +1,8 @@
 // The console on a POSIX system: standard output translated LF -> CR LF,
 // single keys read in raw mode when standard input is a terminal, and one
 // shared input buffer so that keys and typed lines keep their order.
+#include "platform/console.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,7 +14,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/line_editor.h"
 #include "platform/terminal_keys.h"

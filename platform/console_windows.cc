@@ -2,14 +2,15 @@
 // every system (LF goes out as CR LF), keys are read one at a time from the
 // console without echo, or as bytes from a pipe or a file, and typed lines
 // come through the console's own line editing, with Tab completing names.
+#include "platform/console.h"
+
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/console_buffer.h"
 #include "platform/name_completion.h"
 #include "platform/utf16.h"

@@ -1,13 +1,13 @@
 // The system's files on POSIX: file descriptors, and a file's identity as its
 // device and inode numbers.
+#include "platform/file_system.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/file_system.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The system's files on Windows: file handles through the wide (UTF-16)
 // functions, names held as UTF-8 everywhere else, and a file's identity as
 // its volume serial number and file index.
+#include "platform/file_system.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cwctype>
 
-#include "platform/file_system.h"
 #include "platform/utf16.h"
 
 namespace {

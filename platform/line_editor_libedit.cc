@@ -2,6 +2,8 @@
 // reach it through the console's own input, so that keys and lines keep
 // their order, and the line it gives back is turned into the very bytes that
 // were typed, whatever the locale.
+#include "platform/line_editor.h"
+
 #include <histedit.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -20,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/line_editor.h"
 #include "platform/name_completion.h"
 #include "platform/terminal_keys.h"
 

@@ -1,8 +1,8 @@
 // The folders of a POSIX system, as name completion reads them.
+#include "platform/name_completion.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
-
-#include "platform/name_completion.h"
 
 NameRules system_name_rules() { return {"/", '/', false}; }
 

@@ -1,7 +1,8 @@
 // The folders of Windows, as name completion reads them.
+#include "platform/name_completion.h"
+
 #include <windows.h>
 
-#include "platform/name_completion.h"
 #include "platform/utf16.h"
 
 NameRules system_name_rules() { return {"\\/:", '\\', true}; }

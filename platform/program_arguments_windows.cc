@@ -1,7 +1,9 @@
-#include <shellapi.h>
-#include <windows.h>
-
+// <windows.h> comes first: <shellapi.h> builds on its types.
 #include "platform/program_arguments.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
 #include "platform/utf16.h"
 
 // The narrow arguments hold the words in the system's code page, which

@@ -1,10 +1,10 @@
+#include "platform/test_fixtures.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
-
-#include "platform/test_fixtures.h"
 
 bool make_link(const std::string& target, const std::string& name) {
   return ::symlink(target.c_str(), name.c_str()) == 0;

@@ -1,6 +1,7 @@
+#include "platform/test_fixtures.h"
+
 #include <windows.h>
 
-#include "platform/test_fixtures.h"
 #include "platform/utf16.h"
 
 // Symbolic links need a privilege that tests do not have (and Wine only

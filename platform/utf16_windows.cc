@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/utf16.h"
+
+#include <windows.h>
 
 bool utf8_to_utf16(std::string_view text, std::wstring& out) {
   out.clear();
