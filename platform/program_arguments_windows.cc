@@ -1,4 +1,3 @@
-// <windows.h> comes first: <shellapi.h> builds on its types.
 #include "platform/program_arguments.h"
 
 #include <windows.h>
