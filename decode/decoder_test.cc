@@ -355,9 +355,7 @@ TEST_F(Decode, ControlBytesInABeginLineNameAreRefused) {
                   shown(name) + " from the begin line!\r\n");
   }
   EXPECT_EQ(shown(".profile\x1b[2K\x7f"), ".profile\\x1B[2K\\x7F");
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-  EXPECT_EQ(files, 1);  // in.txt alone
+  EXPECT_EQ(count_files(), 1);  // in.txt alone
 }
 
 TEST_F(Decode, MergeNeverReadsItsOwnOutput) {
@@ -482,9 +480,7 @@ TEST_F(Decode, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(take_key_waits(), 1);
 
   EXPECT_EQ(read_file("notes.txt"), "precious\n");
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-  EXPECT_EQ(files, 3);  // notes.txt, in.uue, in
+  EXPECT_EQ(count_files(), 3);  // notes.txt, in.uue, in
 }
 
 TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {

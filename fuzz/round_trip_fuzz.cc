@@ -5,7 +5,6 @@
 // cannot carry (a CR or LF in it) must be refused with no file written.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "common/settings.h"
@@ -46,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string encoded;
   const std::int16_t result = encode_file(settings, name, encoded);
   if (name.find_first_of("\r\n") != std::string::npos) {
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-    if (result != -1 || files != 1) std::abort();
+    if (result != -1 || count_files() != 1) std::abort();
   } else {
     if (result != 0) std::abort();
     settings.merge_multiple_files = settings.split_large_files;

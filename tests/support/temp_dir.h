@@ -26,5 +26,7 @@ class TempDir {
 void write_file(const std::string& name, const std::string& bytes);
 std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);
+// How many entries the current directory holds.
+int count_files();
 
 #endif  // TESTS_SUPPORT_TEMP_DIR_H_
