@@ -103,10 +103,17 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
   std::int64_t section_number = 1;
   print("\r\nOpening input file ", shown(input_name), " for encoding...\r\n");
   // The begin line carries the name as given: a line break in it would end
-  // the begin line early, and the rest of the name would read as data.
+  // the begin line early, and the rest of the name would read as data; a
+  // name of blanks alone leaves a begin line with no name, which no decoder
+  // takes for one, so the encoding could never be decoded.
   if (input_name.find_first_of("\r\n") != std::string::npos) {
     print("Refusing input file name ", shown(input_name),
           ": the begin line cannot hold a line break!\r\n");
+    return -1;
+  }
+  if (!input_name.empty() && input_name.find_first_not_of(" \t\v\f") == std::string::npos) {
+    print("Refusing input file name ", shown(input_name),
+          ": the begin line cannot hold a name of blanks alone!\r\n");
     return -1;
   }
   BinaryReader input;

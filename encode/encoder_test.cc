@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -324,24 +325,33 @@ TEST_F(EncodeFile, NamesItMakesAreNeverWrittenThrough) {
   }
 }
 
-TEST_F(EncodeFile, InputNamesWithALineBreakAreRefused) {
-  // The begin line could not carry them: "a" would be its name and "b.txt"
-  // a line of data.
-  for (const std::string name : {"a\nb.txt", "a\rb.txt", "\n"}) {
-    SCOPED_TRACE(name);
-    write_file(name, "PAYLOAD");
-    EXPECT_EQ(encode(name), -1);
-    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + shown(name) +
+TEST_F(EncodeFile, InputNamesTheBeginLineCannotCarryAreRefused) {
+  // With a line break, "a" would be the begin line's name and "b.txt" a line
+  // of data; with blanks alone, the begin line would carry no name, and no
+  // decoder would find it.
+  struct Case { std::string name, why; };
+  const Case cases[] = {
+      {"a\nb.txt", "a line break"},          {"a\rb.txt", "a line break"},
+      {"\n", "a line break"},                {" ", "a name of blanks alone"},
+      {"\t \t", "a name of blanks alone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shown(c.name));
+    write_file(c.name, "PAYLOAD");
+    EXPECT_EQ(encode(c.name), -1);
+    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + shown(c.name) +
                                          " for encoding...\r\n"
                                          "Refusing input file name " +
-                                         shown(name) +
-                                         ": the begin line cannot hold a line break!\r\n");
+                                         shown(c.name) + ": the begin line cannot hold " + c.why +
+                                         "!\r\n");
     EXPECT_EQ(take_key_waits(), 0);
   }
   // Nothing but the inputs (where the system allows such names at all).
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "a\nb.txt" || name == "a\rb.txt" || name == "\n") << name;
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                            [&name](const Case& c) { return c.name == name; }))
+        << name;
   }
 }
 

@@ -2,7 +2,8 @@
 // and decoded back, must come back exactly: cells per line 1 to 19,
 // splitting on or off, any budget, and a name of up to 7 characters drawn
 // from letters, dots, spaces and control bytes. A name the begin line
-// cannot carry (a CR or LF in it) must be refused with no file written.
+// cannot carry (a CR or LF in it, or blanks alone) must be refused with no
+// file written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string encoded;
   const std::int16_t result = encode_file(settings, name, encoded);
-  if (name.find_first_of("\r\n") != std::string::npos) {
+  const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
+  if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
     if (result != -1 || count_files() != 1) std::abort();
   } else {
     if (result != 0) std::abort();

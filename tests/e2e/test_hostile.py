@@ -231,7 +231,9 @@ class InputNames(PelkanCase):
             cases += [(b"a\tb.bin", b"a", None),
                       (b"a\nb.txt", None, b"Refusing input file name a\\x0Ab.txt"),
                       (b"a\rb.txt", None, b"Refusing input file name a\\x0Db.txt"),
-                      (b"esc\x1bc.bin", None, b"Refusing output file name esc\\x1Bc.bin")]
+                      (b"esc\x1bc.bin", None, b"Refusing output file name esc\\x1Bc.bin"),
+                      (b" \t ", None, b"Refusing input file name  \\x09 : the begin line "
+                                       b"cannot hold a name of blanks alone!")]
         for name, decoded, refusal in cases:
             with self.subTest(name=name):
                 for entry in os.listdir(self.dir):
