@@ -140,10 +140,11 @@ class PelkanCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
-    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd="", preexec=None):
-        """Runs pelkan with `args` in the test's directory (or `cwd` inside
-        it); returns its standard output bytes."""
-        status, out, err = run_program(command(PELKAN, RUNNER, args),
+    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd="", preexec=None, program=PELKAN):
+        """Runs pelkan (or a copy of it at `program`) with `args` in the
+        test's directory (or `cwd` inside it); returns its standard output
+        bytes."""
+        status, out, err = run_program(command(program, RUNNER, args),
                                        os.path.join(self.dir, cwd), stdin, timeout, preexec)
         self.assertEqual(status, 0, (err, out[-300:]))
         self.assertEqual(err, b"")

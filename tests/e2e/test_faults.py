@@ -4,9 +4,11 @@ are exactly those expected."""
 import binascii
 import os
 import random
+import shutil
+import tempfile
 import unittest
 
-from pelkan_run import CUT, ON_WINDOWS, PelkanCase, posix_only, screen
+from pelkan_run import CUT, ON_WINDOWS, PELKAN, PelkanCase, posix_only, screen
 from test_menus import EXIT, MAIN_MENU, PROMPTS
 
 
@@ -74,9 +76,17 @@ class WindowsDevices(PelkanCase):
             if ON_WINDOWS:
                 self.skipTest("Wine run by root writes read-only files, and runs only as "
                               "the owner of its prefix")
-            os.chmod(self.dir, 0o755)
+            # Nobody may not reach the build (a scratch clone under a private
+            # directory), so nobody runs a copy from a directory it can read.
+            program = os.path.join(tempfile.mkdtemp(prefix="pelkan-program-"), "pelkan")
+            self.addCleanup(shutil.rmtree, os.path.dirname(program), True)
+            shutil.copy(PELKAN, program)
+            for folder in (self.dir, os.path.dirname(program)):
+                os.chmod(folder, 0o755)
             preexec = lambda: (os.setgroups([]), os.setgid(65534), os.setuid(65534))
-        out = self.run_pelkan("-ein.bin", preexec=preexec)
+        else:
+            program = PELKAN
+        out = self.run_pelkan("-ein.bin", preexec=preexec, program=program)
         self.assertTrue(out.endswith(screen(
             "    Writing uuencoded file in.uue...\r\n"
             "Error opening output file in.uue\r\n"
