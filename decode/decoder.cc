@@ -245,7 +245,8 @@ void report_incomplete(Decoding& d, std::int64_t stopped_at) {
   std::string prefix = d.input_name;
   cut_extension(prefix);
   std::int64_t later = 0, first = 0, last = 0;
-  for_each_name_after(prefix, [&](std::string_view rest) {
+  for_each_name_after(prefix, [&](const NameAfter& entry) {
+    const std::string_view rest = entry.rest;
     // The names the series gives its sections: digits with no leading 0.
     if (rest.empty() || rest.size() > 18 || rest[0] == '0' ||
         !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {

@@ -64,14 +64,33 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, S
 // The identity of the open `file`; false when the system cannot tell it.
 bool identity_of(SystemFile file, FileIdentity& out);
 
-// Calls `visit` with the rest of the name of each entry of the directory
-// that `prefix` leads into whose name begins with the last component of
-// `prefix`: "../mail/big." visits "1", "2" and "zip" for big.1, big.2 and
-// big.zip in ../mail. Names are compared as the system compares them (on
-// Windows, whatever their case). Nothing is kept between calls, so a
-// directory of any size costs no memory.
+// How the system spells a name.
+struct NameRules {
+  std::string_view separators;  // each ends a folder part: "/", or "\\/:" on Windows
+  char separator;               // what a completed folder gets at its end
+  bool ignore_case;             // "BI" begins "big.zip" where the system ignores case
+};
+
+// The rules of the system the program runs on.
+NameRules system_name_rules();
+
+// An entry of a folder, as for_each_name_after hands it out; valid for the
+// call only.
+struct NameAfter {
+  std::string_view rest;  // the name after the beginning asked for
+  std::string_view name;  // the whole name, as the system spells it
+  bool is_folder;         // a folder, or a link that leads to one
+};
+
+// Calls `visit` for each entry of the folder that `prefix` leads into whose
+// name begins with the last component of `prefix`, "." and ".." left out:
+// "../mail/big." visits big.1, big.2 and big.zip in ../mail, whose rests
+// are "1", "2" and "zip", and "mail/" every entry of mail. Names are
+// compared as the system compares them (on Windows, whatever their case).
+// Nothing is kept between calls, so a folder of any size costs no memory;
+// nothing is visited when the folder cannot be read.
 void for_each_name_after(const std::string& prefix,
-                         const std::function<void(std::string_view rest)>& visit);
+                         const std::function<void(const NameAfter& entry)>& visit);
 
 // Writes all `size` bytes of `data`; false when the system refused any.
 bool write_to(SystemFile file, const void* data, std::size_t size);

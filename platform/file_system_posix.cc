@@ -102,20 +102,27 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, S
   return OutputOpen::kOpened;
 }
 
+NameRules system_name_rules() { return {"/", '/', false}; }
+
 void for_each_name_after(const std::string& prefix,
-                         const std::function<void(std::string_view rest)>& visit) {
-  const std::size_t slash = prefix.rfind('/');
-  const std::string directory = slash == std::string::npos ? "."
-                                : slash == 0               ? "/"
-                                                           : prefix.substr(0, slash);
-  const std::string_view start =
-      std::string_view(prefix).substr(slash == std::string::npos ? 0 : slash + 1);
-  const char* path = system_name(directory);
+                         const std::function<void(const NameAfter& entry)>& visit) {
+  // The folder part, up to and with its last "/"; "" for the current folder.
+  const std::string folder = prefix.substr(0, prefix.rfind('/') + 1);
+  const std::string_view start = std::string_view(prefix).substr(folder.size());
+  const std::string listed = folder.empty() ? "." : folder;
+  const char* path = system_name(listed);
   DIR* entries = path == nullptr ? nullptr : ::opendir(path);
   if (entries == nullptr) return;
   while (const dirent* entry = ::readdir(entries)) {
     const std::string_view name = entry->d_name;
-    if (name.starts_with(start)) visit(name.substr(start.size()));
+    if (name == "." || name == ".." || !name.starts_with(start)) continue;
+    bool is_folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      // A link to a folder leads there.
+      struct stat st;
+      is_folder = ::stat((folder + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    visit({name.substr(start.size()), name, is_folder});
   }
   ::closedir(entries);
 }

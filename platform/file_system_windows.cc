@@ -151,8 +151,10 @@ OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, S
   return OutputOpen::kOpened;
 }
 
+NameRules system_name_rules() { return {"\\/:", '\\', true}; }
+
 void for_each_name_after(const std::string& prefix,
-                         const std::function<void(std::string_view rest)>& visit) {
+                         const std::function<void(const NameAfter& entry)>& visit) {
   std::wstring wide;
   if (!system_name(prefix, wide)) return;
   // "..\mail\big." looks in "..\mail\*", "C:big." in "C:*".
@@ -164,11 +166,14 @@ void for_each_name_after(const std::string& prefix,
   if (found == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring_view name = entry.cFileName;
-    if (name.size() >= start.size() &&
+    if (name == L"." || name == L".." || name.size() < start.size() ||
         CompareStringOrdinal(name.data(), static_cast<int>(start.size()), start.data(),
-                             static_cast<int>(start.size()), TRUE) == CSTR_EQUAL) {
-      visit(utf16_to_utf8(name.substr(start.size())));
+                             static_cast<int>(start.size()), TRUE) != CSTR_EQUAL) {
+      continue;
     }
+    const std::string rest = utf16_to_utf8(name.substr(start.size()));
+    const std::string whole = utf16_to_utf8(name);
+    visit({rest, whole, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (FindNextFileW(found, &entry));
   FindClose(found);
 }

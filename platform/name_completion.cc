@@ -44,8 +44,11 @@ NameCompletion complete_from(std::string_view partial, const std::vector<FolderE
 NameCompletion complete_name(std::string_view typed, const NameRules& rules) {
   const std::size_t cut = typed.find_last_of(rules.separators);
   const std::size_t folder_size = cut == std::string_view::npos ? 0 : cut + 1;
-  return complete_from(typed.substr(folder_size),
-                       list_folder(std::string(typed.substr(0, folder_size))), rules);
+  std::vector<FolderEntry> entries;
+  for_each_name_after(std::string(typed), [&entries](const NameAfter& entry) {
+    entries.push_back({std::string(entry.name), entry.is_folder});
+  });
+  return complete_from(typed.substr(folder_size), entries, rules);
 }
 
 std::string list_in_columns(const std::vector<std::string>& names, std::size_t width) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 // Tab at a name prompt: the file names on disk that begin as the typed name
 // does, offered as a shell offers them.
 
@@ -14,21 +16,6 @@ struct FolderEntry {
   std::string name;
   bool is_folder = false;
 };
-
-// The entries of `folder` (a name ending in a separator, or "" for the
-// current folder), without "." and ".."; none when it cannot be read. The
-// system's own call.
-std::vector<FolderEntry> list_folder(const std::string& folder);
-
-// How the system spells a name.
-struct NameRules {
-  std::string_view separators;  // each ends a folder part: "/", or "\\/:" on Windows
-  char separator;               // what a completed folder gets at its end
-  bool ignore_case;             // "BI" begins "big.zip" where the system ignores case
-};
-
-// The rules of the system the program runs on.
-NameRules system_name_rules();
 
 struct NameCompletion {
   // What to add to the typed name: the rest of the one name that fits (a
@@ -46,8 +33,9 @@ struct NameCompletion {
 NameCompletion complete_from(std::string_view partial, const std::vector<FolderEntry>& entries,
                              const NameRules& rules);
 
-// Completes `typed`: its folder part (up to its last separator) is listed
-// with list_folder, the rest is completed against it.
+// Completes `typed`: the rest after its folder part (up to its last
+// separator) against the entries of that folder that begin as it does
+// (for_each_name_after).
 NameCompletion complete_name(std::string_view typed, const NameRules& rules);
 
 // `names` laid out for a screen `width` characters wide, as a shell lists
