@@ -272,7 +272,8 @@ void report_incomplete(Decoding& d, std::int64_t stopped_at) {
 SectionEnd decode_section(Decoding& d) {
   bool found = false;  // a data line or the end line
   d.damaged = DamagedLines();
-  const auto skipped = [&d](std::string_view piece) {
+  // Made once, not at every line that next_data_line is asked for.
+  const std::function<void(std::string_view piece)> skipped = [&d](std::string_view piece) {
     d.damaged.foreign_line(piece, d.input.line_number());
   };
   DataLine result;
