@@ -79,13 +79,15 @@ inline bool data_line_shape(const char* text, std::size_t size, LineShape& line)
 }
 
 // The bulk conversions reach past their ends by no more than kBulkSlack: a
-// line's last block starts within its cells and runs a whole block.
+// line's last block starts within its cells and runs a whole block. Each
+// block's reach covers at least the bytes it converts.
 template <class Step>
-constexpr bool kStepFitsTheSlack =
-    Step::kEncodeReach <= kBulkSlack&& kCharsPerCell* Step::kEncodeCells <=
-    kBulkSlack&& Step::kDecodeReach <= kBulkSlack&& kCharsPerCell* Step::kDecodeCells <=
-    kBulkSlack&& Step::kEncodeReach >= kBytesPerCell* Step::kEncodeCells&& Step::kDecodeReach >=
-    kBytesPerCell* Step::kDecodeCells;
+constexpr bool step_fits_the_slack() {
+  return Step::kEncodeReach <= kBulkSlack && kCharsPerCell * Step::kEncodeCells <= kBulkSlack &&
+         Step::kDecodeReach <= kBulkSlack && kCharsPerCell * Step::kDecodeCells <= kBulkSlack &&
+         Step::kEncodeReach >= kBytesPerCell * Step::kEncodeCells &&
+         Step::kDecodeReach >= kBytesPerCell * Step::kDecodeCells;
+}
 
 // The contract of CellPath::encode_cells: whole blocks while their reach
 // stays within the cells, the rest cell by cell.
@@ -119,7 +121,7 @@ template <class Step>
 [[gnu::always_inline]] inline std::size_t walk_encode_lines(const unsigned char* in,
                                                             std::size_t cells, std::size_t lines,
                                                             char* out) {
-  static_assert(kStepFitsTheSlack<Step>);
+  static_assert(step_fits_the_slack<Step>());
   const std::size_t length = kCharsPerCell * cells + 3;
   const char count = static_cast<char>(kBytesPerCell * cells + 32);
   for (std::size_t line = 0; line < lines; ++line, in += kBytesPerCell * cells, out += length) {
@@ -144,7 +146,7 @@ template <class Step>
                                                             unsigned char* out, std::size_t room,
                                                             std::size_t& written,
                                                             std::size_t& lines) {
-  static_assert(kStepFitsTheSlack<Step>);
+  static_assert(step_fits_the_slack<Step>());
   constexpr std::size_t kBlockChars = kCharsPerCell * Step::kDecodeCells;
   constexpr std::size_t kBlockBytes = kBytesPerCell * Step::kDecodeCells;
   std::size_t at = 0;
