@@ -18,21 +18,41 @@ bool could_be_encoded(std::string_view piece) {
   return piece.size() <= called_for + 1;
 }
 
-void DamagedLines::data_line() {
-  if (pending_ > 0 && !pending_is_a_boundary_) {
-    if (count_ == 0) first_line_ = pending_first_;
-    count_ += pending_;
+bool could_be_stripped(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), in_alphabet) &&
+         text.size() < data_line_length(six_bit_value(text.front())) - 1;
+}
+
+void DamageReport::data_line() {
+  if (pending_.count > 0 && !pending_is_a_boundary_) {
+    damaged_.add(pending_.count, pending_.first);
+  } else {
+    doubtful_.add(pending_doubtful_.count, pending_doubtful_.first);
   }
-  pending_ = 0;
+  pending_ = pending_doubtful_ = LineCount();
   pending_is_a_boundary_ = false;
   after_data_ = true;
 }
 
-void DamagedLines::foreign_line(std::string_view piece, std::int64_t line) {
-  if (!after_data_) return;  // the mail before the data
-  if (pending_++ == 0) pending_first_ = line;
+void DamageReport::skipped_line(std::string_view piece, std::int64_t line) {
+  skipped_lines(1, line, LineCount());
   const std::string_view text = piece.substr(0, piece.find('\n'));
-  if (text.empty() || text == kCutLine) {
-    pending_is_a_boundary_ = true;
+  if (after_data_ && (text.empty() || text == kCutLine)) pending_is_a_boundary_ = true;
+}
+
+void DamageReport::skipped_lines(std::int64_t lines, std::int64_t first,
+                                 const LineCount& doubtful) {
+  if (!after_data_) {
+    // The mail before the data: no damage, but a doubtful line is said.
+    doubtful_.add(doubtful.count, doubtful.first);
+    return;
   }
+  pending_.add(lines, first);
+  pending_doubtful_.add(doubtful.count, doubtful.first);
+}
+
+void DamageReport::end_of_section() {
+  doubtful_.add(pending_doubtful_.count, pending_doubtful_.first);
+  pending_ = pending_doubtful_ = LineCount();
+  pending_is_a_boundary_ = false;
 }

@@ -36,7 +36,7 @@ TEST(CouldBeEncoded, AlphabetAndLengthOfLinesDecodedWithoutMerging) {
   }
 }
 
-TEST(DamagedLines, OnlyLinesBetweenTwoDataLinesAreDamage) {
+TEST(DamageReport, OnlyLinesBetweenTwoDataLinesAreDamage) {
   // 'D' a data line, 'F' a foreign line, 'E' an empty line, 'C' a cut line,
   // in the order of a section file; each is the line of its position.
   struct Case {
@@ -52,7 +52,7 @@ TEST(DamagedLines, OnlyLinesBetweenTwoDataLinesAreDamage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    DamagedLines damaged;
+    DamageReport damaged;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const auto line = static_cast<std::int64_t>(i + 1);
       switch (c.lines[i]) {
@@ -60,19 +60,19 @@ TEST(DamagedLines, OnlyLinesBetweenTwoDataLinesAreDamage) {
           damaged.data_line();
           break;
         case 'F':
-          damaged.foreign_line("M86)C \n", line);
+          damaged.skipped_line("M86)C \n", line);
           break;
         case 'E':
-          damaged.foreign_line("\n", line);
+          damaged.skipped_line("\n", line);
           break;
         case 'C':
-          damaged.foreign_line(std::string(kCutLine) + "\n", line);
+          damaged.skipped_line(std::string(kCutLine) + "\n", line);
           break;
       }
     }
-    EXPECT_EQ(damaged.count(), c.count);
+    EXPECT_EQ(damaged.damaged().count, c.count);
     if (c.count > 0) {
-      EXPECT_EQ(damaged.first_line(), c.first);
+      EXPECT_EQ(damaged.damaged().first, c.first);
     }
   }
 }

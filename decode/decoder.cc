@@ -1,78 +1,26 @@
 #include "decode/decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
-#include "codec/cell_codec.h"
-#include "codec/data_lines.h"
-#include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printing.h"
+#include "decode/begin_line.h"
 #include "decode/damage.h"
 #include "decode/decoder_testing.h"
+#include "decode/line_source.h"
+#include "decode/section_reader.h"
 #include "io/binary_file.h"
 #include "io/text_file.h"
 
-static_assert(TextFile::kReadSlack >= kBulkSlack);
-
 namespace {
-
-// How the decoding of one section file ended.
-enum class SectionEnd {
-  kDataRanOut,  // the next section of a series may go on with the data
-  kEndLine,     // the decoding is complete
-  kFailed,      // reported; the decoding stops
-};
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Reads `piece`, a line that starts with "begin ", as "begin %o %s": the
-// mode may carry a sign and must have an octal digit; it stops at the first
-// other byte, so "begin 689 x" names "89". False, with no name, when it has
-// no mode or no name: "begin with this one..." above the data is mail text.
-bool read_begin_line(std::string_view piece, std::string& name_out) {
-  std::size_t i = kBeginMark.size();
-  while (i < piece.size() && is_space(piece[i])) ++i;
-  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
-  const std::size_t digits = i;
-  while (i < piece.size() && piece[i] >= '0' && piece[i] <= '7') ++i;
-  if (i == digits) return false;
-  while (i < piece.size() && is_space(piece[i])) ++i;
-  const std::size_t name_start = i;
-  while (i < piece.size() && !is_space(piece[i])) ++i;
-  name_out.assign(piece.substr(name_start, i - name_start));
-  return !name_out.empty();
-}
 
 // The last path component of a begin-line name: after the last "/", "\" or
 // ":", so "../../.profile" gives ".profile" and "C:\DATA\X.EXE" gives "X.EXE".
 std::string last_component(const std::string& name) {
   const std::size_t cut = name.find_last_of("/\\:");
   return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-// Decodes one line into `out` (room for 63 bytes) and returns its count. A
-// line shorter than its count character calls for (only ever taken as data
-// without merging) reads the characters it lacks as value 0, so a line that
-// lost its trailing spaces gives its bytes back; nothing past its end is read.
-std::size_t decode_piece(std::string_view piece, unsigned char* out) {
-  const int count = six_bit_value(piece.front());
-  // The characters the line needs before its LF.
-  const std::size_t needed = data_line_length(count) - 1;
-  std::string_view text = piece;
-  if (text.back() == '\n') text.remove_suffix(1);
-  if (text.size() >= needed) {
-    decode_line(text.data(), out);
-  } else {
-    // The count character stays, even when it is the LF of an empty line.
-    char padded[1 + kCharsPerCell * kMaxLineCells];
-    std::memset(padded, '`', sizeof padded);
-    padded[0] = piece.front();
-    if (!text.empty()) std::memcpy(padded + 1, text.data() + 1, text.size() - 1);
-    decode_line(padded, out);
-  }
-  return static_cast<std::size_t>(count);
 }
 
 // The file that section `number` of a decoding is read from: the input
@@ -85,30 +33,31 @@ std::string section_file(const std::string& input_name, bool merging, std::int64
 // One decoding: what its steps share, set once at its start.
 struct Decoding {
   Decoding(const Settings& settings_in, const std::string& input_name_in,
-           std::string& output_name_in, LineReading reading_in)
+           std::string& output_name_in, LineReading reading)
       : settings(settings_in),
         input_name(input_name_in),
         output_name(output_name_in),
         merging(settings_in.merge_multiple_files != 0),
-        reading(reading_in) {}
+        reader(lines, merging, reading) {}
 
   const Settings& settings;
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
   const bool merging;
-  const LineReading reading;
 
   TextFile input;
+  LineSource lines{input};
+  SectionReader reader;
   std::string section;  // the name of the section file being read
   BinaryWriter output;
+  bool output_made = false;  // an output was opened for the encoding being decoded
   FileIdentity output_identity;
   bool output_identity_known = false;
+  // Without merging, the outputs of the encodings decoded before this one
+  // from the same file, which a later one must not overwrite.
+  std::vector<FileIdentity> earlier_outputs;
 
-  // What the decoding can tell of damage (decode/damage.h).
   bool read_end_line = false;
-  DamagedLines damaged;      // of the section file being read, with merging
-  std::int64_t foreign = 0;  // lines no encoder writes, decoded without merging
-  std::int64_t first_foreign = 0;
   bool warned = false;
 };
 
@@ -127,19 +76,21 @@ bool is_an_input(const Decoding& d, const FileIdentity& first, const FileIdentit
   return false;
 }
 
-// Picks the output name for a decoding and opens the output. Returns false
-// after reporting why it cannot be written.
-bool open_output(Decoding& d, const std::string& begin_name) {
+// Picks the output name for an encoding and opens the output: the caller's
+// name, unless it is empty or `from_begin_line`, else the begin line's.
+// Returns false after reporting why it cannot be written.
+bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
   OutputRules rules;
-  if (d.output_name.empty()) {
-    const std::string name = last_component(begin_name);
+  if (d.output_name.empty() || from_begin_line) {
+    const std::string name = last_component(begin.name);
     // A NUL byte would cut the name short on its way to the system, so the
     // file written would not be the one announced; other control bytes
     // (an ESC starting a terminal sequence) would make the messages lie
-    // about the name.
-    if (name.empty() || name == "." || name == ".." ||
-        std::any_of(begin_name.begin(), begin_name.end(), is_control_byte)) {
-      print("Refusing output file name ", shown(begin_name), " from the begin line!\r\n");
+    // about the name. A name longer than the begin line kept is no name
+    // any system takes.
+    if (name.empty() || name == "." || name == ".." || begin.name_cut ||
+        std::any_of(begin.name.begin(), begin.name.end(), is_control_byte)) {
+      print("Refusing output file name ", shown(begin.name), " from the begin line!\r\n");
       return false;
     }
     d.output_name = name;
@@ -148,12 +99,17 @@ bool open_output(Decoding& d, const std::string& begin_name) {
     rules.regular_only = true;
   }
   print("    uudecoded output file will be named ", shown(d.output_name), "\r\n");
-  rules.is_input = [&d, first = d.input.identity()](const FileIdentity& existing) {
-    return is_an_input(d, first, existing);
+  bool earlier_output = false;
+  rules.is_input = [&d, &earlier_output, first = d.input.identity()](const FileIdentity& existing) {
+    earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
+                     d.earlier_outputs.end();
+    return earlier_output || is_an_input(d, first, existing);
   };
   const OutputOpen opened = d.output.open(d.output_name, rules);
   if (opened == OutputOpen::kOpened) {
+    d.output_made = true;
     d.output_identity_known = d.output.identity(d.output_identity);
+    if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
     return true;
   }
   if (opened == OutputOpen::kNotRegular) {
@@ -161,26 +117,13 @@ bool open_output(Decoding& d, const std::string& begin_name) {
     return false;
   }
   report_output_open_error(d.output_name);
-  if (opened == OutputOpen::kIsAnInput) {
+  if (earlier_output) {
+    write_text("    It holds a file decoded from an earlier encoding in the same input.\r\n");
+  } else if (opened == OutputOpen::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
   }
   wait_for_key(d.settings, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
   return false;
-}
-
-// Finds the begin line in the first section file and opens the output it
-// names. Returns false after reporting why the decoding cannot start.
-bool start_output(Decoding& d) {
-  std::string begin_name;
-  if (find_begin_line(d.input, begin_name) != 0) {
-    if (d.input.read_failed()) {
-      report_read_error(d.section);
-    } else {
-      write_text("Unable to find begin line!\r\n");
-    }
-    return false;
-  }
-  return open_output(d, begin_name);
 }
 
 // Whether the section file just opened is the output being written: a name
@@ -190,24 +133,6 @@ bool is_the_output(const Decoding& d) {
   return d.output_identity_known && d.input.identity() == d.output_identity;
 }
 
-// Decodes the run of plain data lines at the front of the input's buffer
-// straight into the output's; returns whether there was one.
-bool decode_run(TextFile& input, BinaryWriter& output) {
-  bool any = false;
-  for (;;) {
-    const std::string_view text = input.buffered();
-    unsigned char* out = output.reserve(kMaxRequest);
-    std::size_t written = 0;
-    std::size_t lines = 0;
-    const std::size_t taken =
-        decode_data_lines(text.data(), text.size(), out, kMaxRequest - kBulkSlack, written, lines);
-    output.commit(written);
-    input.skip(taken, lines);
-    if (taken == 0) return any;
-    any = true;
-  }
-}
-
 // "1 line" or "2 lines".
 std::string count_of(std::int64_t count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
@@ -215,17 +140,27 @@ std::string count_of(std::int64_t count, std::string_view what) {
 
 // After a section file: the lines in it that the data cannot vouch for.
 void report_damage(Decoding& d) {
+  const DamageReport& damage = d.reader.damage();
   const std::string output = shown(d.output_name);
-  if (d.damaged.count() > 0) {
-    print("    ", shown(d.section), ": ", count_of(d.damaged.count(), "damaged data line"),
-          " skipped, the first at line ", std::to_string(d.damaged.first_line()), ": ", output,
+  if (damage.damaged().count > 0) {
+    print("    ", shown(d.section), ": ", count_of(damage.damaged().count, "damaged data line"),
+          " skipped, the first at line ", std::to_string(damage.damaged().first), ": ", output,
           " is likely corrupt.\r\n");
     d.warned = true;
   }
-  if (d.foreign > 0) {
-    print("    ", shown(d.section), ": ", count_of(d.foreign, "line"),
+  if (damage.doubtful().count > 0) {
+    const bool one = damage.doubtful().count == 1;
+    print(
+        "    ", shown(d.section), ": ", count_of(damage.doubtful().count, "doubtful line"),
+        " skipped, the first at line ", std::to_string(damage.doubtful().first), ": ",
+        one ? "it may be a data line stripped of its" : "they may be data lines stripped of their",
+        " trailing blanks, so ", output, " may be corrupt.\r\n");
+    d.warned = true;
+  }
+  if (damage.stray().count > 0) {
+    print("    ", shown(d.section), ": ", count_of(damage.stray().count, "line"),
           " that no encoder writes decoded as data, the first at line ",
-          std::to_string(d.first_foreign), ": ", output, " is likely corrupt.\r\n",
+          std::to_string(damage.stray().first), ": ", output, " is likely corrupt.\r\n",
           "    If it holds several mails, save each as a numbered section (",
           shown(section_name(d.input_name, 1)), ", ", shown(section_name(d.input_name, 2)),
           ", ...) and decode them with -m.\r\n");
@@ -233,15 +168,9 @@ void report_damage(Decoding& d) {
   }
 }
 
-// After a decoding that ended without its end line: the output may lack its
-// end, and with merging, sections after the one it stopped at (number
-// `stopped_at`) that exist were not read.
-void report_incomplete(Decoding& d, std::int64_t stopped_at) {
-  if (d.read_end_line || !d.output.is_open()) return;
-  const std::string output = shown(d.output_name);
-  print("    No end line found: ", output, " may be incomplete.\r\n");
-  d.warned = true;
-  if (!d.merging) return;
+// With merging: the sections of the series after number `stopped_at` that
+// exist, which the decoding did not read.
+void report_later_sections(Decoding& d, std::int64_t stopped_at) {
   std::string prefix = d.input_name;
   cut_extension(prefix);
   std::int64_t later = 0, first = 0, last = 0;
@@ -258,6 +187,7 @@ void report_incomplete(Decoding& d, std::int64_t stopped_at) {
     last = std::max(last, number);
     ++later;
   });
+  const std::string output = shown(d.output_name);
   if (later == 1) {
     print("    A later section, ", shown(section_name(d.input_name, first)),
           ", was not read: its data is not in ", output, ".\r\n");
@@ -266,58 +196,17 @@ void report_incomplete(Decoding& d, std::int64_t stopped_at) {
           shown(section_name(d.input_name, last)), " (", std::to_string(later),
           " files) were not read: their data is not in ", output, ".\r\n");
   }
+  if (later > 0) d.warned = true;
 }
 
-// Decodes the data lines of one section file into the output.
-SectionEnd decode_section(Decoding& d) {
-  bool found = false;  // a data line or the end line
-  d.damaged = DamagedLines();
-  // Made once, not at every line that next_data_line is asked for.
-  const std::function<void(std::string_view piece)> skipped = [&d](std::string_view piece) {
-    d.damaged.foreign_line(piece, d.input.line_number());
-  };
-  DataLine result;
-  for (;;) {
-    if (d.reading == LineReading::kBulk && decode_run(d.input, d.output)) {
-      found = true;
-      d.damaged.data_line();
-    }
-    std::string_view line;
-    result = next_data_line(d.input, d.merging, line, skipped);
-    if (result != DataLine::kEndOfFile) found = true;
-    if (result == DataLine::kData) {
-      if (d.merging) {
-        d.damaged.data_line();
-      } else if (!could_be_encoded(line) && d.foreign++ == 0) {
-        d.first_foreign = d.input.line_number();
-      }
-      unsigned char* out = d.output.reserve(kMaxLineCount);
-      d.output.commit(decode_piece(line, out));
-    }
-    if (d.output.failed()) {
-      report_write_error(d.output_name);
-      return SectionEnd::kFailed;
-    }
-    if (result != DataLine::kData) break;
-  }
-  if (!found && !d.input.read_failed()) {
-    wait_for_key(d.settings, KeyWait::kAlways,
-                 "\aNo legitimate data found!   Press any key to continue...");
-    if (!d.output.close()) report_write_error(d.output_name);
-    return SectionEnd::kFailed;
-  }
-  if (d.input.read_failed()) {
-    report_read_error(d.section);
-    d.output.close();
-    return SectionEnd::kFailed;
-  }
-  d.input.close();
-  report_damage(d);
-  if (result == DataLine::kEndLine) {
-    d.read_end_line = true;
-    return SectionEnd::kEndLine;
-  }
-  return SectionEnd::kDataRanOut;
+// After an encoding whose data ended without its end line: the output may
+// lack its end, and with merging, sections after the one it stopped at
+// (number `stopped_at`) that exist were not read.
+void report_incomplete(Decoding& d, std::int64_t stopped_at) {
+  if (d.read_end_line || !d.output_made) return;
+  print("    No end line found: ", shown(d.output_name), " may be incomplete.\r\n");
+  d.warned = true;
+  if (d.merging) report_later_sections(d, stopped_at);
 }
 
 // Says that a merge ends before section `d.section`, after `why`, and waits
@@ -328,35 +217,74 @@ void end_of_series(const Decoding& d, std::string_view why) {
                "\r\n");
 }
 
+// How the data of one section file ended.
+enum class SectionEnd {
+  kDataRanOut,  // the next section of a series may go on with the data
+  kEndLine,     // the encoding is complete
+  kBeginLine,   // a later section starts another encoding
+  kNoData,      // neither data nor the end line: reported; the decoding stops
+  kFailed,      // reported; the decoding stops
+};
+
+// Decodes the data lines of the section file being read into the output.
+SectionEnd decode_section(Decoding& d) {
+  const SectionStop stop = d.reader.read(d.output);
+  if (stop == SectionStop::kWriteFailed) {
+    report_write_error(d.output_name);
+    return SectionEnd::kFailed;
+  }
+  if (d.input.read_failed()) {
+    report_read_error(d.section);
+    d.output.close();
+    return SectionEnd::kFailed;
+  }
+  if (!d.reader.found_data()) {
+    wait_for_key(d.settings, KeyWait::kAlways,
+                 "\aNo legitimate data found!   Press any key to continue...");
+    if (!d.output.close()) report_write_error(d.output_name);
+    return SectionEnd::kNoData;
+  }
+  report_damage(d);
+  if (stop == SectionStop::kEndLine) return SectionEnd::kEndLine;
+  if (stop == SectionStop::kBeginLine) return SectionEnd::kBeginLine;
+  return SectionEnd::kDataRanOut;
+}
+
+// Closes the output of an encoding; false after reporting a failed write.
+bool close_output(Decoding& d) {
+  if (d.output.is_open() && !d.output.close()) {
+    report_write_error(d.output_name);
+    return false;
+  }
+  return true;
+}
+
+// Without merging, after an encoding that ended with its end line: the
+// encodings that follow it in the same file (a mailbox saved whole), each
+// decoded in turn into the file its begin line names. Returns false after a
+// failure that ends the decoding.
+bool decode_further_encodings(Decoding& d) {
+  while (const std::optional<BeginLine> begin = find_begin_line(d.lines, true)) {
+    d.output_made = false;
+    d.output_identity_known = false;
+    d.read_end_line = false;
+    if (!open_output(d, *begin, true)) continue;
+    d.reader.start_encoding();
+    const SectionEnd end = decode_section(d);
+    if (end == SectionEnd::kFailed || end == SectionEnd::kNoData) return false;
+    // The file ended inside it: that is said when the decoding ends.
+    if (end != SectionEnd::kEndLine) return true;
+    d.read_end_line = true;
+    if (!close_output(d)) return false;
+  }
+  if (d.input.read_failed()) {
+    report_read_error(d.section);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
-
-std::int16_t find_begin_line(TextFile& file, std::string& name_out) {
-  std::string_view piece;
-  while (file.next_piece(piece)) {
-    if (piece.starts_with(kBeginMark) && read_begin_line(piece, name_out)) return 0;
-  }
-  return -1;
-}
-
-DataLine next_data_line(TextFile& file, bool merging, std::string_view& line_out,
-                        const std::function<void(std::string_view piece)>& skipped) {
-  std::string_view piece;
-  while (file.next_piece(piece)) {
-    // "endpoints\n" has exactly the length its count character calls for,
-    // so it is data, not an end line.
-    if (piece.size() == data_line_length(six_bit_value(piece.front()))) {
-      line_out = piece;
-      return DataLine::kData;
-    }
-    if (piece.starts_with(kEndMark)) return DataLine::kEndLine;
-    if (!merging) {
-      line_out = piece;
-      return DataLine::kData;
-    }
-    if (skipped) skipped(piece);
-  }
-  return DataLine::kEndOfFile;
-}
 
 std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,
                                  std::string& output_name, LineReading reading) {
@@ -365,6 +293,7 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
   for (;; ++number) {
     d.section = section_file(input_name, d.merging, number);
     print("Opening input file ", shown(d.section), " for decoding...\r\n");
+    d.lines.clear();
     if (!d.input.open(d.section)) {
       if (!d.merging) {
         print("Unable to open input file ", shown(d.section), "!\r\n");
@@ -374,22 +303,63 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
       break;
     }
     if (number == 1) {
-      if (!start_output(d)) return -1;
+      const std::optional<BeginLine> begin = find_begin_line(d.lines, false);
+      if (!begin) {
+        if (d.input.read_failed()) {
+          report_read_error(d.section);
+        } else {
+          write_text("Unable to find begin line!\r\n");
+        }
+        return -1;
+      }
+      if (!open_output(d, *begin, false)) return -1;
+      d.reader.start_encoding();
     } else if (is_the_output(d)) {
       d.input.close();
       end_of_series(
           d, "    Not reading next file (" + shown(d.section) + "): it is the output file\r\n");
       break;
+    } else {
+      d.reader.start_later_section();
     }
     const SectionEnd end = decode_section(d);
     if (end == SectionEnd::kFailed) return -1;
-    if (end == SectionEnd::kEndLine || !d.merging) break;
+    if (end == SectionEnd::kNoData) {
+      // A merge that stops at a section without data leaves the rest of
+      // the series unread; that is said below the prompt.
+      if (d.merging) {
+        write_text("\r\n");
+        report_incomplete(d, number);
+      }
+      if (d.warned) {
+        wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
+      }
+      return -1;
+    }
+    if (end == SectionEnd::kBeginLine) {
+      d.input.close();
+      end_of_series(d, "    Not merging next file (" + shown(d.section) + "): line " +
+                           std::to_string(d.reader.begin_line()) + " begins another encoding\r\n");
+      break;
+    }
+    if (end == SectionEnd::kEndLine) {
+      d.read_end_line = true;
+      if (d.merging) {
+        d.input.close();
+        report_later_sections(d, number);
+      } else {
+        if (!close_output(d)) return -1;
+        const bool went_on = decode_further_encodings(d);
+        d.input.close();
+        if (!went_on) return -1;
+      }
+      break;
+    }
+    d.input.close();
+    if (!d.merging) break;
   }
   report_incomplete(d, number);
-  if (d.output.is_open() && !d.output.close()) {
-    report_write_error(d.output_name);
-    return -1;
-  }
+  if (!close_output(d)) return -1;
   // A warning must not scroll away under the menu unread.
   if (d.warned)
     wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");

@@ -4,13 +4,18 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/cell_codec.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "decode/begin_line.h"
 #include "decode/decoder_testing.h"
+#include "decode/line_source.h"
+#include "decode/section_reader.h"
+#include "io/binary_file.h"
 #include "io/text_file.h"
 #include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
@@ -35,19 +40,32 @@ class Decode : public ::testing::Test {
   std::string output_name_;
 };
 
-// Pieces judged by next_data_line until the end of the file: 'D' data,
-// 'E' end line.
-std::string judge(const std::string& text, bool merge) {
+// What a section reader makes of `text`, the lines after a begin line: the
+// bytes it decodes, and why it stopped.
+struct SectionRead {
+  std::string bytes;
+  SectionStop stop;
+};
+SectionRead read_after_begin_line(const std::string& text, bool merge) {
   TempDir dir;
   write_file("t", text);
   TextFile file;
   EXPECT_TRUE(file.open("t"));
-  std::string verdicts;
-  std::string_view line;
-  for (DataLine r; (r = next_data_line(file, merge, line)) != DataLine::kEndOfFile;) {
-    verdicts += r == DataLine::kData ? 'D' : 'E';
-  }
-  return verdicts;
+  LineSource lines(file);
+  SectionReader reader(lines, merge, LineReading::kPieceByPiece);
+  reader.start_encoding();
+  BinaryWriter output;
+  EXPECT_EQ(output.open("out", OutputRules()), OutputOpen::kOpened);
+  const SectionStop stop = reader.read(output);
+  EXPECT_TRUE(output.close());
+  return {read_file("out"), stop};
+}
+
+// The bytes a data line carries, decoded as the line stands.
+std::string bytes_of(const std::string& line) {
+  unsigned char out[64];
+  const int count = decode_line(line.c_str(), out);
+  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(count));
 }
 
 }  // namespace
@@ -55,20 +73,23 @@ std::string judge(const std::string& text, bool merge) {
 TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
   struct Case {
     std::string text;
-    std::int16_t result;
-    std::string name;
+    std::optional<std::string> name;
   };
+  const std::string long_name = std::string(246, 'A') + ".TXT";
   const Case cases[] = {
-      {"From: a@b\nSubject: x\n\nbegin 644 file.zip\n", 0, "file.zip"},
-      {"begin 644 C:\\DATA\\X.EXE\r\n", 0, "C:\\DATA\\X.EXE"},
-      {"begin 689 x\n", 0, "89"},  // the mode stops at 8
-      {"begin   -7   two words\n", 0, "two"},
-      {"begin 644\n", -1, ""},       // no name: no begin line
-      {"begin xyz name\n", -1, ""},  // no octal mode
-      {"begin 644 ", -1, ""},
-      {"begin with this one\nbegin 644\nbegin 644 x.zip\n", 0, "x.zip"},
-      {"Begin 644 x\nbegins 644 y\nbegin\t644 z\n", -1, ""},
-      {"", -1, ""},
+      {"From: a@b\nSubject: x\n\nbegin 644 file.zip\n", "file.zip"},
+      {"begin 644 C:\\DATA\\X.EXE\r\n", "C:\\DATA\\X.EXE"},
+      {"begin 689 x\n", "89"},  // the mode stops at 8
+      {"begin   -7   two words\n", "two"},
+      {"begin 644\n", std::nullopt},       // no name: no begin line
+      {"begin xyz name\n", std::nullopt},  // no octal mode
+      {"begin 644 ", std::nullopt},
+      {"begin with this one\nbegin 644\nbegin 644 x.zip\n", "x.zip"},
+      {"Begin 644 x\nbegins 644 y\nbegin\t644 z\n", std::nullopt},
+      {"", std::nullopt},
+      // Read whole however many pieces it takes: the name is never cut.
+      {"begin 644 " + long_name + "\r\n#86)C\n", long_name},
+      {"begin 644 " + std::string(600, ' ') + long_name + "\n", long_name},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -76,32 +97,89 @@ TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
     write_file("t", c.text);
     TextFile file;
     ASSERT_TRUE(file.open("t"));
-    std::string name = "old";
-    EXPECT_EQ(find_begin_line(file, name), c.result);
-    if (c.result == 0) {
-      EXPECT_EQ(name, c.name);
+    LineSource lines(file);
+    const std::optional<BeginLine> begin = find_begin_line(lines, false);
+    ASSERT_EQ(begin.has_value(), c.name.has_value());
+    if (begin) {
+      EXPECT_EQ(begin->name, *c.name);
+      EXPECT_FALSE(begin->name_cut);
     }
   }
 }
 
-TEST(NextDataLine, JudgesEachPieceByItsLengthFirst) {
+TEST(FindBeginLine, NoPartOfALongBeginLineIsData) {
+  const std::string name = std::string(300, 'B') + ".bin";
+  TempDir dir;
+  write_file("t", "begin 644 " + name + "\n#86)C\n");
+  TextFile file;
+  ASSERT_TRUE(file.open("t"));
+  LineSource lines(file);
+  const std::optional<BeginLine> begin = find_begin_line(lines, false);
+  ASSERT_TRUE(begin);
+  EXPECT_EQ(begin->name, name);
+  std::string_view piece;
+  ASSERT_TRUE(lines.next(piece));
+  EXPECT_EQ(piece, "#86)C\n");
+  EXPECT_EQ(lines.line_number(), 2);
+}
+
+TEST(FindBeginLine, AfterTheDataOnlyABeginLineFollowedByDataCounts) {
   struct Case {
     std::string text;
-    std::string merged, unmerged;
+    std::optional<std::string> name;
   };
   const Case cases[] = {
-      {"#86)C\n`\nend\n", "DDE", "DDE"},
-      {"endpoints\n", "D", "D"},  // 10 characters: data
-      {"endorsed by the list owner\n", "E", "E"},
-      {"end", "E", "E"},
-      {kCut + "\n", "", "DD"},                   // foreign text
-      {"#86)\n", "", "D"},                       // a stripped trailing space
-      {std::string(254, 'M') + "\n", "", "DD"},  // two pieces, each foreign
+      {"begin 2 weeks from now\nPlease reply.\nbegin 644 b.bin\n#86)C\n", "b.bin"},
+      {"begin 644 a.bin\nM86)\n", "a.bin"},  // a first data line stripped of its blanks
+      {"begin 644 a.bin\n`\nend\n", "a.bin"},
+      {"begin 644 a.bin\n\n#86)C\n", std::nullopt},
+      {"begin 644 a.bin\n", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(judge(c.text, true), c.merged);
-    EXPECT_EQ(judge(c.text, false), c.unmerged);
+    TempDir dir;
+    write_file("t", c.text);
+    TextFile file;
+    ASSERT_TRUE(file.open("t"));
+    LineSource lines(file);
+    const std::optional<BeginLine> begin = find_begin_line(lines, true);
+    ASSERT_EQ(begin.has_value(), c.name.has_value());
+    if (begin) {
+      EXPECT_EQ(begin->name, *c.name);
+      std::string_view piece;
+      ASSERT_TRUE(lines.next(piece));  // the line after it is read again
+      EXPECT_EQ(lines.line_number(), begin->line + 1);
+    }
+  }
+}
+
+TEST(SectionReader, JudgesEachPieceByItsLengthFirst) {
+  struct Case {
+    std::string text;
+    std::string merged, unmerged;
+    SectionStop stop;
+  };
+  const std::string long_piece(254, 'M');
+  const Case cases[] = {
+      {"#86)C\n`\nend\n", "abc", "abc", SectionStop::kEndLine},
+      {"endpoints\n", bytes_of("endpoints"), bytes_of("endpoints"),
+       SectionStop::kEndOfFile},  // 10 characters: data
+      {"endorsed by the list owner\n", "", "", SectionStop::kEndLine},
+      {"end", "", "", SectionStop::kEndLine},
+      // Foreign text: skipped with merging, decoded as it stands without;
+      // an empty line carries no bytes.
+      {kCut + "\n", "", bytes_of(kCut), SectionStop::kEndOfFile},
+      // Two pieces, each foreign.
+      {long_piece + "\n", "", bytes_of(long_piece), SectionStop::kEndOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SectionRead merged = read_after_begin_line(c.text, true);
+    EXPECT_EQ(merged.bytes, c.merged);
+    EXPECT_EQ(merged.stop, c.stop);
+    const SectionRead unmerged = read_after_begin_line(c.text, false);
+    EXPECT_EQ(unmerged.bytes, c.unmerged);
+    EXPECT_EQ(unmerged.stop, c.stop);
   }
 }
 
@@ -122,11 +200,15 @@ TEST_F(Decode, SingleFileWithMailAroundIt) {
 
 TEST_F(Decode, LinesWithoutMergingAreDataUpToTheEndLine) {
   // A line whose trailing spaces were stripped reads its missing characters
-  // as 0; an empty line reads as a count of 42 zero bytes.
+  // as 0; an empty line carries no bytes, and before the end line it is the
+  // terminator of an encoder that writes it as a blank.
   write_file("s.txt", "begin 644 s\n#86) \n#86)\n\nend\n#86)C\n");
   EXPECT_EQ(decode("s.txt"), 0);
   // Other encoders write "ab@" as "#86) "; stripped, it is "#86)".
-  EXPECT_EQ(read_file("s"), "ab@ab@" + std::string(42, '\0'));
+  EXPECT_EQ(read_file("s"), "ab@ab@");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file s.txt for decoding...\r\n"
+            "    uudecoded output file will be named s\r\n");
 }
 
 TEST_F(Decode, CtrlZEndsTheData) {
@@ -189,11 +271,13 @@ TEST_F(Decode, MergeSkipsMailBetweenSectionsAndStopsAtTheEndLine) {
   write_file("x.4", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
   EXPECT_EQ(decode("x.uue", true), 0);
   EXPECT_EQ(read_file("x.out"), "abcabcabc");
+  // x.4 is never opened, but it is named: its data is in no file.
   EXPECT_EQ(take_console_output(),
             "Opening input file x.1 for decoding...\r\n"
             "    uudecoded output file will be named x.out\r\n"
             "Opening input file x.2 for decoding...\r\n"
-            "Opening input file x.3 for decoding...\r\n");
+            "Opening input file x.3 for decoding...\r\n"
+            "    A later section, x.4, was not read: its data is not in x.out.\r\n");
 }
 
 TEST_F(Decode, MergeEndsAtAMissingSection) {

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "common/settings.h"
+#include "decode/section_reader.h"
 
-// For tests only: the decoder's two ways of taking data lines, which must
-// give the same files and say the same things.
-
-// Runs of plain data lines in bulk and the rest piece by piece (the
-// program's way), or every line piece by piece.
-enum class LineReading { kBulk, kPieceByPiece };
+// For tests only: the decoder's two ways of taking data lines (LineReading),
+// which must give the same files and say the same things.
 
 // decode_file, taking lines as `reading` says.
 std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,

@@ -29,7 +29,9 @@ def six_bit(char):
 def decode_line(line):
     """The bytes the program writes for a line taken as data: its count
     character's number of bytes, the characters it lacks read as 0."""
-    count = six_bit(line[0]) if line else six_bit(ord("\n"))
+    if not line:
+        return b""  # an empty line carries no bytes
+    count = six_bit(line[0])
     chars = (line[1:] + b"`" * 84)[:4 * ((count + 2) // 3)]
     out = bytearray()
     for at in range(0, len(chars), 4):
@@ -113,18 +115,16 @@ class DamagedInput(PelkanCase):
         self.assertEqual(out.count(b"likely corrupt"), 1)
 
     def test_a_section_that_arrived_as_quoted_printable(self):
+        # Escapes undone and broken lines joined, it is exact again.
         damaged = self.sections[:]
         damaged[2] = quopri.encodestring(damaged[2].replace(b"\r\n", b"\n"))
         lines = lines_of(damaged[2])
-        data = [n for n, line in enumerate(lines, 1) if is_data_line(line)]
-        hurt = [n for n in range(data[0], data[-1]) if not is_data_line(lines[n - 1])]
-        self.assertGreater(len(hurt), 50)
+        self.assertGreater(len([line for line in lines if line and not is_data_line(line)]), 50)
         self.write_series(damaged)
         out = self.decode("-m", "-dbig")
-        self.assertIn(screen(
-            "    big.3: %d damaged data lines skipped, the first at line %d: big.zip is likely "
-            "corrupt.\r\n" % (len(hurt), hurt[0])), out)
-        self.assertEqual(self.read("big.zip"), merged(damaged))
+        for warning in WARNINGS:
+            self.assertNotIn(warning, out)
+        self.assertEqual(self.read("big.zip"), PAYLOAD)
 
     def test_every_section_saved_in_one_mailbox(self):
         mailbox = b""

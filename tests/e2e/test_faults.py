@@ -12,10 +12,6 @@ from pelkan_run import CUT, ON_WINDOWS, PELKAN, PelkanCase, posix_only, screen
 from test_menus import EXIT, MAIN_MENU, PROMPTS
 
 
-def a_cell_value(char):
-    return (char - 32) & 0x3F
-
-
 class FullDiskAndMissingDirectories(PelkanCase):
 
     @posix_only("/dev/full")
@@ -116,7 +112,10 @@ class Merges(PelkanCase):
         out = self.run_pelkan("-m", "-de", timeout=20)
         self.assertTrue(out.endswith(screen(
             "Opening input file e.2 for decoding...\r\n"
-            "\aNo legitimate data found!   Press any key to continue...")), out)
+            "\aNo legitimate data found!   Press any key to continue...\r\n"
+            "    No end line found: e.out may be incomplete.\r\n"
+            "    Later sections e.3 to e.1000 (998 files) were not read: their data is not in "
+            "e.out.\r\n")), out[-400:])
         self.assertEqual(out.count(b"No legitimate data"), 1)
         self.assertEqual(self.read("e.out"), b"abc")
 
@@ -172,21 +171,18 @@ class HostileNames(PelkanCase):
             self.assertIn(b"begin 644 " + name + b"\r\n", f.read())
 
     def test_a_begin_line_of_10000_characters(self):
-        # Lines are judged in pieces of 254 characters: the name is what the
-        # first piece holds, and without merging every later piece of the
-        # line is a data line of its own (count 1 from its first "a").
-        self.write("long.uue", b"begin 644 " + b"a" * 10000 + b"\n#86)C\n`\nend\n")
-        out = self.run_pelkan("-dlong.uue")
-        name = "a" * 244
-        self.assertIn(screen("    uudecoded output file will be named %s\r\n" % name), out)
-        pieces = -(-(10000 - 244) // 254)
-        a = a_cell_value(ord("a"))
-        self.assertEqual(self.read(name), bytes([((a << 2) | (a >> 4)) & 0xFF]) * pieces + b"abc")
-        # With merging, the pieces are foreign text and skipped.
-        self.write("long.1", b"begin 644 " + b"a" * 10000 + b"\n#86)C\n`\nend\n")
-        self.run_pelkan("-m", "-dlong")
-        self.assertEqual(self.read(name), b"abc")
-
+        # The begin line is read whole: no part of it is data, and a name
+        # longer than any the system takes is refused by the system.
+        name = "a" * 10000
+        for args, encoded in ((["-dlong.uue"], "long.uue"), (["-m", "-dlong"], "long.1")):
+            with self.subTest(args=args):
+                self.write(encoded, b"begin 644 " + name.encode() + b"\n#86)C\n`\nend\n")
+                out = self.run_pelkan(*args)
+                self.assertTrue(out.endswith(screen(
+                    "    uudecoded output file will be named %s\r\n"
+                    "Error opening output file %s\r\n" % (name, name))), out[-200:])
+                self.assertEqual(os.listdir(self.dir), [encoded])
+                os.remove(self.path(encoded))
 
     def test_a_nul_byte_in_a_name_touches_no_other_file(self):
         self.write("notes.txt", b"precious\n")
