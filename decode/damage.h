@@ -47,6 +47,9 @@ class DamageReport {
   // lines that may have been data lines stripped of their trailing blanks,
   // which the lines around them could not tell from mail text.
   void skipped_lines(std::int64_t lines, std::int64_t first, const LineCount& doubtful);
+  // Skipped lines that may have been data lines stripped of their trailing
+  // blanks, which nothing around them could tell from mail text.
+  void doubtful_lines(const LineCount& doubtful) { doubtful_.add(doubtful.count, doubtful.first); }
   // The section file ended.
   void end_of_section();
 

@@ -238,16 +238,24 @@ SectionEnd decode_section(Decoding& d) {
     d.output.close();
     return SectionEnd::kFailed;
   }
+  if (stop == SectionStop::kBeginLine) {
+    report_damage(d);
+    return SectionEnd::kBeginLine;
+  }
   if (!d.reader.found_data()) {
     wait_for_key(d.settings, KeyWait::kAlways,
                  "\aNo legitimate data found!   Press any key to continue...");
+    // With merging, what the section held and the rest of the series is
+    // said below the prompt.
+    if (d.merging) {
+      write_text("\r\n");
+      report_damage(d);
+    }
     if (!d.output.close()) report_write_error(d.output_name);
     return SectionEnd::kNoData;
   }
   report_damage(d);
-  if (stop == SectionStop::kEndLine) return SectionEnd::kEndLine;
-  if (stop == SectionStop::kBeginLine) return SectionEnd::kBeginLine;
-  return SectionEnd::kDataRanOut;
+  return stop == SectionStop::kEndLine ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
 }
 
 // Closes the output of an encoding; false after reporting a failed write.
@@ -326,11 +334,8 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     if (end == SectionEnd::kFailed) return -1;
     if (end == SectionEnd::kNoData) {
       // A merge that stops at a section without data leaves the rest of
-      // the series unread; that is said below the prompt.
-      if (d.merging) {
-        write_text("\r\n");
-        report_incomplete(d, number);
-      }
+      // the series unread.
+      if (d.merging) report_incomplete(d, number);
       if (d.warned) {
         wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
       }

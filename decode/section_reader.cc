@@ -59,6 +59,7 @@ void SectionReader::start_encoding() {
   held_empty_line_ = 0;
   found_ = false;
   damage_ = DamageReport();
+  start_doubtful_ = LineCount();
 }
 
 void SectionReader::start_later_section() {
@@ -68,6 +69,7 @@ void SectionReader::start_later_section() {
   held_empty_line_ = 0;
   found_ = false;
   damage_ = DamageReport();
+  start_doubtful_ = LineCount();
 }
 
 SectionStop SectionReader::read(BinaryWriter& output) {
@@ -81,6 +83,7 @@ SectionStop SectionReader::read(BinaryWriter& output) {
       release_empty_line(output);
       settle(Follower::kFrame, output);
       damage_.end_of_section();
+      if (!found_) damage_.doubtful_lines(start_doubtful_);
       return SectionStop::kEndOfFile;
     }
     const std::int64_t line = lines_.line_number();
@@ -216,18 +219,24 @@ void SectionReader::settle(Follower follower, BinaryWriter& output) {
     data = follower == Follower::kData || follower == Follower::kTerminatorOrEnd ||
            (follower == Follower::kFrame && all_full);
   } else {
-    // After the mail's headers: only lines with the full count before data.
-    data = (follower == Follower::kData && all_full) ||
-           (follower == Follower::kTerminatorOrEnd && all_but_last_full);
+    // After the mail's headers: only lines with the count of the series'
+    // full lines, known from its data so far, before data.
+    data = full_count_ >= 0 && ((follower == Follower::kData && all_full) ||
+                                (follower == Follower::kTerminatorOrEnd && all_but_last_full));
   }
   if (data) {
     output.write(run_.bytes.data(), run_.bytes.size());
     data_decoded(run_.full_count);
   } else {
-    // Lines with the full count where data stood before, or that alone
-    // make up a section's data, may be data: that is said.
+    // Lines with the full count where data stood before may have been
+    // data: that is said. At the start of a section they are mail text,
+    // unless the section holds no data at all.
     LineCount doubtful;
-    if (run_.after_data || (follower == Follower::kFrame && all_full)) doubtful = run_.full;
+    if (run_.after_data) {
+      doubtful = run_.full;
+    } else if (all_full) {
+      start_doubtful_.add(run_.full.count, run_.full.first);
+    }
     damage_.skipped_lines(run_.lines, run_.first_line, doubtful);
     after_data_ = false;
   }

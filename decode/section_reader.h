@@ -111,6 +111,9 @@ class SectionReader {
   std::int64_t held_empty_line_ = 0;  // an empty line that may be the terminator; 0 for none
   bool found_ = false;
   DamageReport damage_;
+  // Full-count lines skipped at the start of the section: mail text, or,
+  // when the section holds no data at all, lines that cannot be told from it.
+  LineCount start_doubtful_;
   std::int64_t begin_line_ = 0;
 };
 
