@@ -24,6 +24,11 @@ inline constexpr std::string_view kBeginLinePrefix = "begin 644 ";
 // count 0) and the end line.
 inline constexpr std::string_view kTerminatorAndEnd = "`\r\nend\r\n";
 
+// The most of a begin line that the decoder keeps; the rest of a longer
+// line is read and dropped. Far more than any file name a system takes; the
+// encoder writes no longer begin line.
+inline constexpr std::size_t kMaxBeginLine = 64u << 10;
+
 // What the decoder looks for.
 inline constexpr std::string_view kBeginMark = "begin ";
 inline constexpr std::string_view kEndMark = "end";

@@ -7,20 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "codec/line_format.h"
 #include "decode/line_source.h"
 
 // The begin line: "begin ", an octal mode (not used) and the file name as
 // the next word, read as "begin %o %s" reads it. It is read whole, however
 // many pieces it takes, so that no part of it is ever taken for data.
 
-// The most of a begin line that is kept; the rest of a longer line is read
-// and dropped. Far more than any file name a system takes, and more than
-// the encoder ever writes.
-inline constexpr std::size_t kMaxBeginLine = 64u << 10;
-
 struct BeginLine {
   std::string name;       // as the line carries it, folder parts and all
-  bool name_cut = false;  // the line was longer than kMaxBeginLine and its name ran past that
+  bool name_cut = false;  // the line was longer than kMaxBeginLine, and its name ran past that
   std::int64_t line = 0;  // its line number in the file
 };
 

@@ -123,6 +123,21 @@ TEST(FindBeginLine, NoPartOfALongBeginLineIsData) {
   EXPECT_EQ(lines.line_number(), 2);
 }
 
+TEST(FindBeginLine, ALineLongerThanIsKeptCutsItsNameShort) {
+  TempDir dir;
+  write_file("t", "begin 644 " + std::string(kMaxBeginLine, 'n') + "\n#86)C\n");
+  TextFile file;
+  ASSERT_TRUE(file.open("t"));
+  LineSource lines(file);
+  const std::optional<BeginLine> begin = find_begin_line(lines, false);
+  ASSERT_TRUE(begin);
+  EXPECT_TRUE(begin->name_cut);
+  EXPECT_EQ(begin->name.size(), kMaxBeginLine - 10);
+  std::string_view piece;
+  ASSERT_TRUE(lines.next(piece));  // the rest of the line is read and dropped
+  EXPECT_EQ(piece, "#86)C\n");
+}
+
 TEST(FindBeginLine, AfterTheDataOnlyABeginLineFollowedByDataCounts) {
   struct Case {
     std::string text;

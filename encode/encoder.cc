@@ -116,6 +116,14 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
           ": the begin line cannot hold a name of blanks alone!\r\n");
     return -1;
   }
+  // A decoder keeps kMaxBeginLine characters of a begin line; no system
+  // takes so long a name, but an encoding that cannot be decoded is never
+  // written.
+  if (kBeginLinePrefix.size() + input_name.size() > kMaxBeginLine) {
+    print("Refusing input file name ", shown(input_name), ": the begin line cannot hold more than ",
+          std::to_string(kMaxBeginLine - kBeginLinePrefix.size()), " characters!\r\n");
+    return -1;
+  }
   BinaryReader input;
   if (!input.open(input_name)) {
     print("Error opening input file ", shown(input_name), "\r\n");
