@@ -58,6 +58,7 @@ void SectionReader::start_encoding() {
   run_ = StrippedRun();
   held_empty_line_ = 0;
   found_ = false;
+  section_has_data_ = false;
   damage_ = DamageReport();
   start_doubtful_ = LineCount();
 }
@@ -68,6 +69,7 @@ void SectionReader::start_later_section() {
   run_ = StrippedRun();
   held_empty_line_ = 0;
   found_ = false;
+  section_has_data_ = false;
   damage_ = DamageReport();
   start_doubtful_ = LineCount();
 }
@@ -149,9 +151,11 @@ SectionStop SectionReader::read(BinaryWriter& output) {
         return SectionStop::kBeginLine;
       }
     }
-    settle(text == kCutLine ? Follower::kFrame : Follower::kText, output);
+    const bool cut_line = text == kCutLine;
+    settle(cut_line ? Follower::kClosingCut : Follower::kText, output);
     damage_.skipped_line(piece, line);
-    after_data_ = false;
+    // The cut line that opens a section stands right above its data.
+    after_data_ = cut_line && !section_has_data_;
   }
 }
 
@@ -182,6 +186,7 @@ void SectionReader::write_line(std::string_view piece, BinaryWriter& output) {
 void SectionReader::data_decoded(int count) {
   if (full_count_ < 0) full_count_ = count;
   found_ = true;
+  section_has_data_ = true;
   after_data_ = true;
   if (merging_) damage_.data_line();
 }
@@ -217,7 +222,8 @@ void SectionReader::settle(Follower follower, BinaryWriter& output) {
   bool data;
   if (run_.after_data) {
     data = follower == Follower::kData || follower == Follower::kTerminatorOrEnd ||
-           (follower == Follower::kFrame && all_full);
+           (follower == Follower::kFrame && all_full) ||
+           (follower == Follower::kClosingCut && all_but_last_full);
   } else {
     // After the mail's headers: only lines with the count of the series'
     // full lines, known from its data so far, before data.

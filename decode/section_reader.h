@@ -36,11 +36,13 @@ enum class SectionStop {
 //   with a final "="), which is a data line once that is undone (in both
 //   modes);
 // - a line stripped of its trailing blanks (could_be_stripped), which is
-//   decoded as without merging where data stands: after data, before a
-//   data line, the terminator or the end line, or before the end of the
-//   section's data (a cut line, an empty line, the end of the file) when it
-//   has the count of the series' full lines. At the start of a later section
-//   it is data only with that count and with data after it.
+//   decoded as without merging where data stands: after data (or the begin
+//   line, or the cut line that opens a section), before a data line, the
+//   terminator or the end line, or before the end of the section's data (a
+//   cut line, an empty line, the end of the file) when it has the count of
+//   the series' full lines (before the cut line, the last line may be the
+//   short last line of the file, whose terminator is in the next section). After the mail's headers
+//   at the start of a later section it is data only with that count and with data after it.
 // An empty line carries no bytes; before the end line it is the terminator
 // of encoders that write it as a blank, which a mailer stripped.
 class SectionReader {
@@ -68,8 +70,14 @@ class SectionReader {
   std::int64_t begin_line() const { return begin_line_; }
 
  private:
-  // What the lines after a run of stripped-looking lines are.
-  enum class Follower { kData, kTerminatorOrEnd, kFrame, kText };
+  // What the line after a run of stripped-looking lines is.
+  enum class Follower {
+    kData,             // a data line
+    kTerminatorOrEnd,  // the terminator, or the end line
+    kClosingCut,       // the cut line that closes a section
+    kFrame,            // an empty line, or the end of the file
+    kText,             // anything else
+  };
 
   // Lines that may be data lines stripped of their trailing blanks, held
   // until the line after them tells whether they are.
@@ -105,8 +113,9 @@ class SectionReader {
   const LineReading reading_;
 
   bool later_section_ = false;
-  bool after_data_ = false;  // the last line taken was data
-  int full_count_ = -1;      // the count of the encoding's first data line; -1 before one
+  bool after_data_ = false;  // data stands here: after data, a begin line or an opening cut line
+  bool section_has_data_ = false;
+  int full_count_ = -1;  // the count of the encoding's first data line; -1 before one
   StrippedRun run_;
   std::int64_t held_empty_line_ = 0;  // an empty line that may be the terminator; 0 for none
   bool found_ = false;

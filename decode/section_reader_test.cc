@@ -90,6 +90,13 @@ TEST(SectionReader, StrippedLinesAreDataWhereDataStands) {
       {"short, before the stripped terminator", full + short_cut + "\nend\n", false,
        a + std::string("ab\0", 3), 0, 0},
       {"first after a later section's headers", "Subject: 2\n\n" + cut + full, true, z + a, 0, 0},
+      {"alone between the cut lines of a later section",
+       "Subject: 2\n\n" + std::string(kCutLine) + "\n" + cut + cut2 + std::string(kCutLine) + "\n",
+       true, z + y, 0, 0},
+      // With nothing after it that is data, it cannot be told from mail
+      // text: that is said, since the section holds no data at all.
+      {"alone after a later section's headers", "Subject: 2\n\n" + cut + "\n-- \nSender\n", true,
+       "", 0, 1},
       // Mail text: another count, or no data after it at a section's start.
       {"a signature after the data", full + "-- \nSender\n", false, a, 0, 0},
       {"a header above the data", "MAILER-DAEMON\n\n" + full, true, a, 0, 0},

@@ -1,13 +1,20 @@
 // Arbitrary bytes under an arbitrary name, encoded with arbitrary settings
 // and decoded back, must come back exactly: cells per line 1 to 19,
-// splitting on or off, any budget, and a name of up to 7 characters drawn
-// from letters, dots, spaces and control bytes. A name the begin line
-// cannot carry (a CR or LF in it, or blanks alone) must be refused with no
-// file written.
+// splitting on or off, any budget, and a name of up to 300 bytes drawn from
+// letters, dots, spaces and control bytes (a begin line longer than a piece
+// of a line; past 200 bytes the name stands in a folder, since a folder
+// entry's name is shorter). Half the time the encoding passes through a
+// mailer on its way: written with a space for each zero value, as other
+// encoders write it, and stripped of the blanks at the ends of its lines. A
+// name the begin line cannot carry (a CR or LF in it, or blanks alone) must
+// be refused with no file written.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "codec/line_format.h"
+#include "common/file_names.h"
 #include "common/settings.h"
 #include "decode/decoder.h"
 #include "encode/encoder.h"
@@ -18,6 +25,39 @@
 namespace {
 
 constexpr char kNameCharacters[] = {'a', 'b', '.', ' ', '\t', '\x1b', '\x7f', '\r', '\n', '\x01'};
+constexpr std::size_t kLongestEntry = 200;
+
+// `text`, an encoding as this program writes it, as another encoder would
+// have written it and a mailer that strips trailing blanks passed it on:
+// in each data line, "`" becomes a space, and the blanks at its end go.
+std::string as_mailed(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 == data_line_length(six_bit_value(line.front()))) {
+      for (char& c : line) {
+        if (c == '`') c = ' ';
+      }
+      line.erase(line.find_last_not_of(' ') + 1);
+    }
+    out += line;
+    out += text.substr(end, 2);
+    start = end + 2;
+  }
+  return out;
+}
+
+// The files below the current directory, in folders too.
+int files_written() {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    if (!entry.is_directory()) ++files;
+  }
+  return files;
+}
 
 }  // namespace
 
@@ -26,18 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   const std::uint8_t mode = input.byte();
   const std::uint32_t budget = input.word();
-  std::string name;
-  for (std::uint8_t length = input.byte() % 8; length > 0; --length) {
-    name += kNameCharacters[input.byte() % sizeof kNameCharacters];
+  const std::size_t length = ((std::size_t{input.byte()} << 8) | input.byte()) % 301;
+  std::string leaf;
+  for (std::size_t i = 0; i < length && i < kLongestEntry; ++i) {
+    leaf += kNameCharacters[input.byte() % sizeof kNameCharacters];
   }
   const std::string bytes = input.rest();
 
   Settings settings = start_batch_test();
   settings.cells_per_line = static_cast<std::int16_t>(1 + (mode >> 1) % kMaxCellsPerLine);
   settings.split_large_files = static_cast<std::int16_t>(mode & 1);
+  const bool mailed = (mode & 0x80) != 0;
   // Any budget from 1 up; small ones give a section per line.
   settings.max_output_size = static_cast<std::int32_t>(1 + budget % 0x7FFFFFFE);
-  if (name.empty() || name == "." || name == "..") name = "in" + name;
+  if (leaf.empty() || leaf == "." || leaf == "..") leaf = "in" + leaf;
+  std::string name = leaf;
+  if (length > kLongestEntry) {
+    const std::string folder(length - kLongestEntry, 'd');
+    std::filesystem::create_directory(folder);
+    name = folder + "/" + leaf;
+  }
   write_file(name, bytes);
   if (!file_exists(name)) {  // a name this system's files cannot have
     empty_fuzz_directory();
@@ -47,9 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int16_t result = encode_file(settings, name, encoded);
   const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
   if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
-    if (result != -1 || count_files() != 1) std::abort();
+    if (result != -1 || files_written() != 1) std::abort();
   } else {
     if (result != 0) std::abort();
+    if (mailed) {
+      for (std::int64_t number = 1; settings.split_large_files; ++number) {
+        const std::string section = section_name(encoded, number);
+        if (!file_exists(section)) break;
+        write_file(section, as_mailed(read_file(section)));
+      }
+      if (!settings.split_large_files) write_file(encoded, as_mailed(read_file(encoded)));
+    }
     settings.merge_multiple_files = settings.split_large_files;
     std::string decoded = "back.bin";
     if (decode_file(settings, encoded, decoded) != 0) std::abort();
