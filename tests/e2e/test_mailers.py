@@ -56,10 +56,26 @@ class StrippedBlanks(PelkanCase):
 
     PAYLOAD = zero_rich(24, 60000)
 
-    def series(self, cut_lines, lines_per_section=300):
-        lines, terminator = spaces_for_zero(self.PAYLOAD)
-        lines = [b"begin 644 big.zip\n"] + [stripped(l) for l in lines]
-        lines += [stripped(terminator), b"end\n"]
+    def encoded_lines(self, encoder):
+        """The lines of the payload's encoding between the begin and the end
+        line, as `encoder` writes them."""
+        if encoder == "binascii":
+            lines, terminator = spaces_for_zero(self.PAYLOAD)
+            return lines + [terminator]
+        self.write("big.zip", self.PAYLOAD)
+        command = {"uuencode": ["uuencode", "big.zip", "big.zip"],
+                   "uuenview": ["uuenview", "-u", "big.zip"]}[encoder]
+        text = subprocess.run(command, cwd=self.dir, capture_output=True, check=True).stdout
+        os.remove(self.path("big.zip"))
+        lines = text.replace(b"\r\n", b"\n").split(b"\n")
+        begin = next(n for n, line in enumerate(lines) if line.startswith(b"begin "))
+        end = lines.index(b"end")
+        return [line + b"\n" for line in lines[begin + 1:end]]
+
+    def series(self, lines, cut_lines, lines_per_section=300):
+        """Sections of mail carrying `lines`, every line stripped of its
+        trailing blanks; returns how many."""
+        lines = [b"begin 644 big.zip\n"] + [stripped(l) for l in lines] + [b"end\n"]
         parts = [lines[at:at + lines_per_section] for at in range(0, len(lines), lines_per_section)]
         for number, part in enumerate(parts, 1):
             body = b"".join(part)
@@ -78,11 +94,14 @@ class StrippedBlanks(PelkanCase):
     def test_the_lines_stand_first_last_and_between_in_each_section(self):
         lines, _ = spaces_for_zero(self.PAYLOAD)
         self.assertGreater(sum(1 for l in lines if l.endswith(b" \n")), 300)
-        for cut_lines in (True, False):
-            with self.subTest(cut_lines=cut_lines):
-                sections = self.series(cut_lines)
-                self.assertGreater(sections, 3)
-                self.check("-m", "-dbig")
+        encoders = ["binascii"] + [tool for tool in ("uuencode", "uuenview") if shutil.which(tool)]
+        for encoder in encoders:
+            for cut_lines in (True, False):
+                with self.subTest(encoder=encoder, cut_lines=cut_lines):
+                    for name in os.listdir(self.dir):
+                        os.remove(self.path(name))
+                    self.assertGreater(self.series(self.encoded_lines(encoder), cut_lines), 3)
+                    self.check("-m", "-dbig")
 
     def test_every_line_of_a_single_file_stripped_in_both_modes(self):
         lines, terminator = spaces_for_zero(self.PAYLOAD)
