@@ -1,0 +1,134 @@
+"""Names the program derives, through the built program: what it makes
+stays in the folder of the name it comes from."""
+import os
+import random
+import unittest
+
+from pelkan_run import ABOUT_BATCH, ON_WINDOWS, PelkanCase, expected_sections, screen
+
+PAYLOAD = random.Random(24).randbytes(6 * 11700 + 500)  # 7 sections with the defaults
+SECTION_BYTES = 11700  # 260 lines of 45 bytes in a section of 16383 counted characters
+
+
+def files_under(top):
+    """Every file under `top`, by its path relative to `top` with "/"."""
+    found = set()
+    for folder, _, names in os.walk(top):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), top).replace(os.sep, "/"))
+    return found
+
+
+class DotsInFolders(PelkanCase):
+    """A name is cut at the first dot of the file's own name, after its last
+    folder separator: the encoding and the sections land beside the input,
+    and a merge reads the sections in the folder named."""
+
+    def test_encodings_land_in_the_folder_of_their_input(self):
+        data = PAYLOAD[:9000]
+        # (folder run in, name typed, the input's path, options, what the
+        # written names start with as shown, and on disk)
+        cases = [
+            ("", "v1.2/file.zip", "v1.2/file.zip", [], "v1.2/file.", "v1.2/file."),
+            ("work", "../t.bin", "t.bin", [], "../t.", "t."),
+            ("", "v1.2/file.zip", "v1.2/file.zip", ["-m", "-n2000"], "v1.2/file.", "v1.2/file."),
+            ("work", "../a.b/c.d/e.tar.gz", "a.b/c.d/e.tar.gz", ["-m", "-n4000"], "../a.b/c.d/e.",
+             "a.b/c.d/e."),
+            ("", ".profile", ".profile", [], ".", "."),
+            ("", "report.v1.pdf", "report.v1.pdf", [], "report.", "report."),
+        ]
+        # A "\" separates folders on Windows alone; elsewhere it is part of
+        # the file's own name.
+        if ON_WINDOWS:
+            cases.append(("", "v1.2\\file.zip", "v1.2/file.zip", [], "v1.2\\file.", "v1.2/file."))
+        else:
+            cases.append(("", "v1.2\\file.zip", "v1.2\\file.zip", [], "v1.", "v1."))
+        for cwd, typed, path, options, shown_prefix, disk_prefix in cases:
+            with self.subTest(typed=typed, options=options):
+                self.clear()
+                os.makedirs(self.path("work"))
+                os.makedirs(os.path.dirname(self.path(path)) or self.dir, exist_ok=True)
+                self.write(path, data)
+                out = self.run_pelkan(*options, "-e" + typed, cwd=cwd)
+                split = bool(options)
+                budget = int(options[1][2:]) if split else 16383
+                sections = expected_sections(data, typed, split=split, budget=budget)
+                suffixes = [str(n) for n in range(1, len(sections) + 1)] if split else ["uue"]
+                self.assertEqual(out, ABOUT_BATCH + screen(
+                    "\r\nOpening input file %s for encoding...\r\n" % typed
+                    + "".join("    Writing uuencoded file %s%s...\r\n" % (shown_prefix, suffix)
+                              for suffix in suffixes)))
+                for suffix, section in zip(suffixes, sections):
+                    self.assertEqual(self.read(disk_prefix + suffix), section)
+                self.assertEqual(files_under(self.dir),
+                                 {path} | {disk_prefix + suffix for suffix in suffixes})
+
+    def test_merges_read_the_sections_in_the_folder_named(self):
+        sections = expected_sections(PAYLOAD, "big.zip", split=True)
+        count = len(sections)
+        # Two mails saved in one file: the empty lines between them are
+        # decoded as data, 42 zero bytes each.
+        mails = b"begin 644 big.zip\r\n#86)C\r\n\r\n\r\n#86)C\r\n`\r\nend\r\n"
+        # (folder run in, options, name typed, the series' folder and sections
+        # left out, what is said after the about screen, the bytes of big.zip)
+        cases = [
+            ("work", ["-m"], "../mail/big", "mail", (), screen(
+                "".join("Opening input file ../mail/big.%d for decoding...\r\n" % n
+                        + ("    uudecoded output file will be named big.zip\r\n" if n == 1
+                           else "") for n in range(1, count + 1))), PAYLOAD),
+            ("", ["-m"], "v1.2/big.zip", "v1.2", (), screen(
+                "".join("Opening input file v1.2/big.%d for decoding...\r\n" % n
+                        + ("    uudecoded output file will be named big.zip\r\n" if n == 1
+                           else "") for n in range(1, count + 1))), PAYLOAD),
+            # The later-sections report names them where they are.
+            ("work", ["-m"], "../mail/big", "mail", (3,), screen(
+                "Opening input file ../mail/big.1 for decoding...\r\n"
+                "    uudecoded output file will be named big.zip\r\n"
+                "Opening input file ../mail/big.2 for decoding...\r\n"
+                "Opening input file ../mail/big.3 for decoding...\r\n"
+                "    Unable to open next file (../mail/big.3)\r\n"
+                "    ...assuming no more sections.\r\n"
+                "    No end line found: big.zip may be incomplete.\r\n"
+                "    Later sections ../mail/big.4 to ../mail/big.%d (%d files) were not read: "
+                "their data is not in big.zip.\r\n" % (count, count - 3)),
+             PAYLOAD[:2 * SECTION_BYTES]),
+            # So does the remedy line of the damage warning.
+            ("work", [], "../mail.d/inbox.txt", None, (), screen(
+                "Opening input file ../mail.d/inbox.txt for decoding...\r\n"
+                "    uudecoded output file will be named big.zip\r\n"
+                "    ../mail.d/inbox.txt: 2 lines that no encoder writes decoded as data, the "
+                "first at line 3: big.zip is likely corrupt.\r\n"
+                "    If it holds several mails, save each as a numbered section "
+                "(../mail.d/inbox.1, ../mail.d/inbox.2, ...) and decode them with -m.\r\n"),
+             b"abc" + bytes(84) + b"abc"),
+        ]
+        for cwd, options, typed, folder, missing, said, decoded in cases:
+            with self.subTest(typed=typed, missing=missing):
+                self.clear()
+                os.makedirs(self.path("work"))
+                if folder is None:
+                    os.makedirs(self.path("mail.d"))
+                    self.write("mail.d/inbox.txt", mails)
+                else:
+                    os.makedirs(self.path(folder))
+                    for number, text in enumerate(sections, 1):
+                        if number not in missing:
+                            self.write("%s/big.%d" % (folder, number), text)
+                before = files_under(self.dir)
+                out = self.run_pelkan(*options, "-d" + typed, cwd=cwd)
+                self.assertEqual(out, ABOUT_BATCH + said)
+                written = os.path.join(cwd, "big.zip").replace(os.sep, "/")
+                self.assertEqual(self.read(written), decoded)
+                self.assertEqual(files_under(self.dir), before | {written})
+
+    def clear(self):
+        for folder, folders, names in os.walk(self.dir, topdown=False):
+            for name in names:
+                os.remove(os.path.join(folder, name))
+            for name in folders:
+                os.rmdir(os.path.join(folder, name))
+
+
+
+if __name__ == "__main__":
+    unittest.main()
