@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -244,6 +245,69 @@ TEST_F(Decode, MergeEndsAtAMissingSection) {
             "    Unable to open next file (nothing.1)\r\n    ...assuming no more sections."
             "    Press any key to continue...\r\n");
   EXPECT_EQ(take_key_waits(), 1);
+}
+
+TEST_F(Decode, MergeReadsNoSectionThatIsNotARegularFile) {
+  // The sections' names were made here, not typed: a FIFO planted at one
+  // would hang the merge, a device would feed it. The merge ends there as at
+  // a gap, and says why.
+  std::string device;
+  struct Kind {
+    std::string name;
+    std::function<bool(const std::string& at)> plant;
+  };
+  const Kind kinds[] = {
+      {"folder", [](const std::string& at) { return std::filesystem::create_directory(at); }},
+      {"FIFO", [](const std::string& at) { return make_fifo(at); }},
+      {"link to a device",
+       [&device](const std::string& at) { return device_name(device) && make_link(device, at); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const int interactive : {0, 1}) {
+      SCOPED_TRACE(kind.name + (interactive ? ", menu" : ", batch"));
+      TempDir case_dir;
+      if (!kind.plant("s.3")) {
+        std::cout << "no " << kind.name << " can be made here; not tried\n";
+        continue;
+      }
+      write_file("s.1", "begin 644 s.out\n#86)C\n");
+      write_file("s.2", "#86)C\n");
+      write_file("s.4", "#86)C\n`\nend\n");
+      settings_.interactive = static_cast<std::int16_t>(interactive);
+      EXPECT_EQ(decode("s", true), 0);
+      EXPECT_EQ(read_file("s.out"), "abcabc");
+      const std::string wait = interactive ? "    Press any key to continue...\r\n" : "\r\n";
+      EXPECT_EQ(take_console_output(),
+                "Opening input file s.1 for decoding...\r\n"
+                "    uudecoded output file will be named s.out\r\n"
+                "Opening input file s.2 for decoding...\r\n"
+                "Opening input file s.3 for decoding...\r\n"
+                "    Not reading next file (s.3): it is not a regular file\r\n"
+                "    ...assuming no more sections." +
+                    wait +
+                    "    No end line found: s.out may be incomplete.\r\n"
+                    "    A later section, s.4, was not read: its data is not in s.out.\r\n" +
+                    (interactive ? wait : ""));
+      EXPECT_EQ(take_key_waits(), interactive ? 2 : 0);
+    }
+  }
+
+  // Section 1 as well: no begin line is looked for, no output is made.
+  settings_.interactive = 0;
+  std::filesystem::create_directory("f.1");
+  EXPECT_EQ(decode("f", true), 0);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file f.1 for decoding...\r\n"
+            "    Not reading next file (f.1): it is not a regular file\r\n"
+            "    ...assuming no more sections.\r\n");
+  EXPECT_EQ(count_files(), 1);
+
+  // A device the user names, without merging, is read as ever.
+  if (device_name(device)) {
+    EXPECT_EQ(decode(device), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file " + device +
+                                         " for decoding...\r\nUnable to find begin line!\r\n");
+  }
 }
 
 TEST_F(Decode, MergeHeuristicsForForeignLines) {

@@ -11,11 +11,11 @@ constexpr char kCtrlZ = 0x1A;
 TextFile::TextFile() : buffer_(new char[kFileBufferSize + kReadSlack]()) {}
 TextFile::~TextFile() { close(); }
 
-bool TextFile::open(const std::string& name) {
+InputOpen TextFile::open(const std::string& name, const InputRules& rules) {
   pos_ = end_ = 0;
   at_end_ = false;
   lines_ended_ = piece_line_ = 0;
-  return file_.open(name);
+  return file_.open(name, rules);
 }
 
 bool TextFile::fill() {

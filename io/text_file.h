@@ -26,8 +26,10 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // Opens `name` as the rules allow (platform/file_system.h).
+  [[nodiscard]] InputOpen open(const std::string& name, const InputRules& rules);
   // Opens `name`; false when it cannot be opened or is a directory.
-  bool open(const std::string& name);
+  bool open(const std::string& name) { return open(name, InputRules{}) == InputOpen::kOpened; }
   void close() { file_.close(); }
   FileIdentity identity() const { return file_.identity(); }
 

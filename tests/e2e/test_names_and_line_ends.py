@@ -1,10 +1,14 @@
-"""Names the program derives, through the built program: what it makes
-stays in the folder of the name it comes from."""
+"""Names the program derives and line ends it meets, through the built
+program: what it makes stays in the folder of the name it comes from, a
+section that is no regular file ends a merge at once with a word, and a text
+whose lines end in CR alone reads line by line."""
 import os
 import random
+import stat
 import unittest
 
-from pelkan_run import ABOUT_BATCH, ON_WINDOWS, PelkanCase, expected_sections, screen
+from pelkan_run import (ABOUT_BATCH, ON_WINDOWS, PelkanCase, expected_sections, posix_only,
+                        screen)
 
 PAYLOAD = random.Random(24).randbytes(6 * 11700 + 500)  # 7 sections with the defaults
 SECTION_BYTES = 11700  # 260 lines of 45 bytes in a section of 16383 counted characters
@@ -129,6 +133,78 @@ class DotsInFolders(PelkanCase):
                 os.rmdir(os.path.join(folder, name))
 
 
+
+class SectionsThatAreNoFiles(PelkanCase):
+    """A section's name was made by the program, not typed: a FIFO, device
+    or folder standing there is not read. The merge ends at it at once, says
+    why, and reports what it could not read, as at a gap."""
+
+    def plant(self, kind, name):
+        if kind == "folder":
+            os.mkdir(self.path(name))
+        elif kind == "FIFO":
+            os.mkfifo(self.path(name))
+        else:
+            os.symlink("/dev/null", self.path(name))
+
+    def check_merge_ends_at(self, kind):
+        """Plants `kind` at section 1 and then at section 3 of a series of 7:
+        the merge ends there at once, with the usual report."""
+        sections = expected_sections(PAYLOAD, "big.zip", split=True)
+        count = len(sections)
+        for at in (1, 3):
+            with self.subTest(kind=kind, at=at):
+                for name in os.listdir(self.dir):
+                    if os.path.isdir(self.path(name)) and not os.path.islink(self.path(name)):
+                        os.rmdir(self.path(name))
+                    else:
+                        os.remove(self.path(name))
+                for number, text in enumerate(sections, 1):
+                    if number != at:
+                        self.write("big.%d" % number, text)
+                self.plant(kind, "big.%d" % at)
+                out = self.run_pelkan("-m", "-dbig", timeout=20)
+                said = "".join("Opening input file big.%d for decoding...\r\n" % n
+                               + ("    uudecoded output file will be named big.zip\r\n"
+                                  if n == 1 and at > 1 else "") for n in range(1, at + 1))
+                said += ("    Not reading next file (big.%d): it is not a regular file\r\n"
+                         "    ...assuming no more sections.\r\n" % at)
+                if at > 1:
+                    said += ("    No end line found: big.zip may be incomplete.\r\n"
+                             "    Later sections big.%d to big.%d (%d files) were not read: "
+                             "their data is not in big.zip.\r\n" % (at + 1, count, count - at))
+                    self.assertEqual(self.read("big.zip"), PAYLOAD[:(at - 1) * SECTION_BYTES])
+                else:
+                    self.assertFalse(self.exists("big.zip"))
+                self.assertEqual(out, ABOUT_BATCH + screen(said))
+                mode = os.lstat(self.path("big.%d" % at)).st_mode
+                self.assertTrue({"folder": stat.S_ISDIR, "FIFO": stat.S_ISFIFO,
+                                 "link to a device": stat.S_ISLNK}[kind](mode))
+
+    def test_a_folder(self):
+        self.check_merge_ends_at("folder")
+
+    @posix_only("FIFOs or links to devices")
+    def test_a_fifo_or_a_link_to_a_device(self):
+        # With no writer, a FIFO that were opened to be read would hang the
+        # merge: the run's time limit would end it.
+        for kind in ("FIFO", "link to a device"):
+            self.check_merge_ends_at(kind)
+
+    def test_names_the_system_takes_for_devices(self):
+        # On Windows "NUL.1" and "com1.1" are devices, whatever the extension;
+        # elsewhere they are names like any other, and missing here.
+        for typed in ("NUL", "com1.zip"):
+            with self.subTest(typed=typed):
+                section = typed.split(".")[0] + ".1"
+                out = self.run_pelkan("-m", "-d" + typed, timeout=20)
+                why = ("Not reading next file (%s): it is not a regular file" if ON_WINDOWS
+                       else "Unable to open next file (%s)") % section
+                self.assertEqual(out, ABOUT_BATCH + screen(
+                    "Opening input file %s for decoding...\r\n"
+                    "    %s\r\n"
+                    "    ...assuming no more sections.\r\n" % (section, why)))
+                self.assertEqual(os.listdir(self.dir), [])
 
 if __name__ == "__main__":
     unittest.main()
