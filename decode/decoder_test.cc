@@ -107,7 +107,7 @@ TEST(NextDataLine, JudgesEachPieceByItsLengthFirst) {
 }
 
 TEST_F(Decode, SingleFileWithMailAroundIt) {
-  for (const std::string br : {"\n", "\r\n", "\r\r\n"}) {
+  for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
     SCOPED_TRACE(br.size());
     write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" +
                                br + "#86)C" + br + "`" + br + "end" + br + "-- " + br +
@@ -134,6 +134,57 @@ TEST_F(Decode, CtrlZEndsTheData) {
   write_file("z.txt", "begin 644 z\n#86)C\n#86)C\x1A\n#86)C\nend\n");
   EXPECT_EQ(decode("z.txt"), 0);
   EXPECT_EQ(read_file("z"), "abcabc");
+}
+
+TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
+  // The same mail with each kind of line end, long enough to be read in
+  // several buffers, with a damaged data line and mail text among the data:
+  // the same file and the same words, the line numbers included, whichever
+  // way the lines are taken.
+  std::string lines;
+  unsigned char bytes[45];
+  char line[80];
+  for (int i = 0; i < 12000; ++i) {
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(i * 7 + (&b - bytes));
+    const std::int16_t size = encode_line(bytes, line, 45);
+    std::string text(line, static_cast<std::size_t>(size));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    if (i == 5000) text += "x";                 // damaged: one character too many
+    if (i == 9000) lines += "> quoted mail\n";  // foreign text
+    lines += text + "\n";
+  }
+  const std::string mail = "From: a\n\nbegin 644 out.bin\n" + lines + "`\nend\n-- \nbye\n";
+
+  struct Outcome {
+    std::int16_t result;
+    std::string said, output;
+  };
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge);
+    std::vector<Outcome> outcomes;
+    for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
+      std::string text;
+      for (const char c : mail) text += c == '\n' ? br : std::string(1, c);
+      for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
+        TempDir dir;
+        Settings settings = start_batch_test();
+        settings.merge_multiple_files = merge;
+        write_file(merge ? "in.1" : "in.uue", text);
+        std::string output_name;
+        const std::int16_t result = decode_file_reading(settings, "in.uue", output_name, reading);
+        outcomes.push_back({result, take_console_output(), read_file("out.bin")});
+      }
+    }
+    // The damaged line is found where it stands: line 5004.
+    EXPECT_NE(outcomes[0].said.find("the first at line 5004:"), std::string::npos)
+        << outcomes[0].said;
+    EXPECT_GT(outcomes[0].output.size(), 500'000u);
+    for (const Outcome& o : outcomes) {
+      EXPECT_EQ(o.result, outcomes[0].result);
+      EXPECT_EQ(o.said, outcomes[0].said);
+      EXPECT_TRUE(o.output == outcomes[0].output);
+    }
+  }
 }
 
 TEST_F(Decode, BeginLineFailures) {

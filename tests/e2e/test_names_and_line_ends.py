@@ -2,9 +2,12 @@
 program: what it makes stays in the folder of the name it comes from, a
 section that is no regular file ends a merge at once with a word, and a text
 whose lines end in CR alone reads line by line."""
+import binascii
 import os
 import random
+import shutil
 import stat
+import subprocess
 import unittest
 
 from pelkan_run import (ABOUT_BATCH, ON_WINDOWS, PelkanCase, expected_sections, posix_only,
@@ -205,6 +208,68 @@ class SectionsThatAreNoFiles(PelkanCase):
                     "    %s\r\n"
                     "    ...assuming no more sections.\r\n" % (section, why)))
                 self.assertEqual(os.listdir(self.dir), [])
+
+
+def cr_alone(text):
+    """`text` with each of its line breaks (CR LF, or LF) a CR alone."""
+    return text.replace(b"\r\n", b"\n").replace(b"\n", b"\r")
+
+
+class LinesEndingInCrAlone(PelkanCase):
+    """A text with no LF, whose lines end in CR alone (old Mac mail), reads
+    line by line: the same file and the same words as with any other line
+    break, and never a begin line run on into the data."""
+
+    def test_encodings_with_cr_line_ends(self):
+        whole = expected_sections(PAYLOAD, "big.zip")[0]
+        sections = expected_sections(PAYLOAD, "big.zip", split=True)
+        count = len(sections)
+        in_mail = [b"From: sender@example.org\r\nSubject: part %d\r\n\r\nHere it is.\r\n" % n
+                   + text + b"\r\n-- \r\nSender\r\n" for n, text in enumerate(sections, 1)]
+        damaged = in_mail[:]
+        lines = damaged[4].split(b"\r\n")
+        lines[33] += b" "  # line 34 of big.5: four lines of mail, the empty line and the cut
+        damaged[4] = b"\r\n".join(lines)
+        python = b"begin 644 big.zip\n" + b"".join(
+            binascii.b2a_uu(PAYLOAD[at:at + 45], backtick=False)
+            for at in range(0, len(PAYLOAD), 45)) + b" \nend\n"
+        merged = "".join("Opening input file big.%d for decoding...\r\n" % n
+                         + ("    uudecoded output file will be named big.zip\r\n" if n == 1
+                            else "") for n in range(1, count + 1))
+        one_file = ("Opening input file big.uue for decoding...\r\n"
+                    "    uudecoded output file will be named big.zip\r\n")
+        # (what, the files, the options, what is said after the about
+        # screen, the bytes of big.zip)
+        cases = [
+            ("this program's encoding", {"big.uue": whole}, [], one_file, PAYLOAD),
+            ("sections in mail", {"big.%d" % n: t for n, t in enumerate(in_mail, 1)}, ["-m"],
+             merged, PAYLOAD),
+            ("Python's binascii, spaces for zero", {"big.uue": python}, [], one_file, PAYLOAD),
+            ("a line that gained a blank", {"big.%d" % n: t for n, t in enumerate(damaged, 1)},
+             ["-m"], merged.replace(
+                 "Opening input file big.6", "    big.5: 1 damaged data line skipped, the first "
+                 "at line 34: big.zip is likely corrupt.\r\nOpening input file big.6"),
+             PAYLOAD[:4 * SECTION_BYTES + 27 * 45] + PAYLOAD[4 * SECTION_BYTES + 28 * 45:]),
+        ]
+        if shutil.which("uuencode"):
+            self.write("big.zip", PAYLOAD)
+            gnu = subprocess.run(["uuencode", "big.zip", "big.zip"], cwd=self.dir,
+                                 capture_output=True, check=True).stdout
+            os.remove(self.path("big.zip"))
+            cases.append(("GNU uuencode", {"big.uue": gnu}, [], one_file, PAYLOAD))
+        else:
+            print("GNU uuencode (sharutils) is not installed: its encoding is not tried")
+        for what, files, options, said, decoded in cases:
+            with self.subTest(what=what):
+                for name in os.listdir(self.dir):
+                    os.remove(self.path(name))
+                for name, text in files.items():
+                    self.assertNotIn(b"\r", text.replace(b"\r\n", b""))
+                    self.write(name, cr_alone(text))
+                out = self.run_pelkan(*options, "-d" + ("big" if options else "big.uue"))
+                self.assertEqual(out, ABOUT_BATCH + screen(said))
+                self.assertEqual(self.read("big.zip"), decoded)
+                self.assertEqual(sorted(os.listdir(self.dir)), sorted(set(files) | {"big.zip"}))
 
 if __name__ == "__main__":
     unittest.main()
