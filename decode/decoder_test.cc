@@ -352,6 +352,16 @@ TEST_F(Decode, MergeReadsNoSectionThatIsNotARegularFile) {
             "    Not reading next file (f.1): it is not a regular file\r\n"
             "    ...assuming no more sections.\r\n");
   EXPECT_EQ(count_files(), 1);
+  std::string series;
+  if (device_series(series)) {
+    EXPECT_EQ(decode(series, true), 0);
+    EXPECT_EQ(take_console_output(), "Opening input file " + series +
+                                         ".1 for decoding...\r\n"
+                                         "    Not reading next file (" +
+                                         series +
+                                         ".1): it is not a regular file\r\n"
+                                         "    ...assuming no more sections.\r\n");
+  }
 
   // A device the user names, without merging, is read as ever.
   if (device_name(device)) {

@@ -58,10 +58,18 @@ TEST(FileSystem, OnlyARegularFileIsReadWhereTheProgramMadeTheName) {
   };
   // A FIFO typed by the user waits for its writer, so it is tried only as a
   // name the program made.
-  if (make_fifo("fifo")) cases.push_back({"fifo", std::nullopt, InputOpen::kNotRegular});
+  if (make_fifo("fifo")) {
+    cases.push_back({"fifo", std::nullopt, InputOpen::kNotRegular});
+  } else {
+    std::cout << "no FIFO can be made here; not tried\n";
+  }
   std::string device;
   if (device_name(device)) cases.push_back({device, InputOpen::kOpened, InputOpen::kNotRegular});
-  if (cases.size() < 5) std::cout << "no FIFO or no device here; those kinds are not tried\n";
+  std::string series;
+  if (device_series(series)) {
+    // "NUL.1": a device too, whatever the number.
+    cases.push_back({series + ".1", InputOpen::kOpened, InputOpen::kNotRegular});
+  }
   if (make_link("file", "link")) {
     cases.push_back({"link", InputOpen::kOpened, InputOpen::kOpened});  // a link to a file is read
   }
@@ -76,7 +84,8 @@ TEST(FileSystem, OnlyARegularFileIsReadWhereTheProgramMadeTheName) {
       EXPECT_EQ(opened, made ? c.made : *c.typed);
       if (opened == InputOpen::kOpened) {
         char bytes[4];
-        EXPECT_EQ(read_from(file, bytes, sizeof bytes), c.name == device ? 0 : 3);
+        EXPECT_EQ(read_from(file, bytes, sizeof bytes),
+                  c.name == "file" || c.name == "link" ? 3 : 0);
         EXPECT_TRUE(close_file(file));
       } else {
         EXPECT_EQ(file, kNoFile);

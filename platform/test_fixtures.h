@@ -21,6 +21,11 @@ bool make_fifo(const std::string& name);
 // takes every write): /dev/null, or on Windows NUL.
 bool device_name(std::string& name);
 
+// Sets `name` to the name of a series whose sections the system takes for
+// devices whatever their number: on Windows NUL (NUL.1 is the device NUL).
+// Elsewhere no name leads to a device by itself, and it returns false.
+bool device_series(std::string& name);
+
 // Sets `name` to a file on which every write fails, as on a full disk.
 bool full_disk_file(std::string& name);
 

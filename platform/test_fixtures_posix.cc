@@ -22,6 +22,8 @@ bool device_name(std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+bool device_series(std::string&) { return false; }
+
 bool full_disk_file(std::string& name) {
   name = "/dev/full";
   return ::access(name.c_str(), W_OK) == 0;

@@ -22,6 +22,11 @@ bool device_name(std::string& name) {
   return true;
 }
 
+bool device_series(std::string& name) {
+  name = "NUL";
+  return true;
+}
+
 // No device fails every write.
 bool full_disk_file(std::string&) { return false; }
 
