@@ -1,7 +1,9 @@
 #include "common/file_names.h"
 
-void cut_extension(std::string& name) {
-  const std::size_t dot = name.find('.');
+void cut_extension(std::string& name, std::string_view separators) {
+  const std::size_t last_separator = name.find_last_of(separators);
+  const std::size_t own_name = last_separator == std::string::npos ? 0 : last_separator + 1;
+  const std::size_t dot = name.find('.', own_name);
   if (dot == std::string::npos) {
     name.push_back('.');
   } else {

@@ -3,14 +3,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// Cuts `name` after its first "." (writing one at its end when it has none):
-// "FILE.EXE" and "FILE" both become "FILE.", "A.B.C" becomes "A." and
-// "..\X.EXE" becomes ".". The caller then appends "uue" or a section number.
-void cut_extension(std::string& name);
+#include "platform/file_system.h"
 
-// The name of section `section_number` of a series: `name` cut after its
-// first "." with the number appended in decimal ("big.zip", 2 -> "big.2").
+// Cuts `name` after the first "." of the file's own name, the part after
+// its last folder separator (one of `separators`), writing a "." at its end
+// when that part has none: "FILE.EXE" and "FILE" both become "FILE.",
+// "A.B.C" becomes "A.", "v1.2/file.zip" becomes "v1.2/file." and ".profile"
+// becomes ".". A dot in a folder never counts: the name made from the cut
+// stays in the file's folder. The caller then appends "uue" or a section
+// number.
+void cut_extension(std::string& name, std::string_view separators = system_name_rules().separators);
+
+// The name of section `section_number` of a series: `name` cut as
+// cut_extension cuts it, with the number appended in decimal ("big.zip", 2
+// -> "big.2"; "../mail/big", 2 -> "../mail/big.2").
 std::string section_name(std::string name, std::int64_t section_number);
 
 #endif  // COMMON_FILE_NAMES_H_

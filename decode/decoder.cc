@@ -302,12 +302,19 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     d.section = section_file(input_name, d.merging, number);
     print("Opening input file ", shown(d.section), " for decoding...\r\n");
     d.lines.clear();
-    if (!d.input.open(d.section)) {
+    // A section's name was made here, not typed: only a regular file is
+    // read, so a FIFO planted at "big.3" cannot hang the merge, nor a
+    // device feed it.
+    const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
+    if (opened != InputOpen::kOpened) {
       if (!d.merging) {
         print("Unable to open input file ", shown(d.section), "!\r\n");
         return -1;
       }
-      end_of_series(d, "    Unable to open next file (" + shown(d.section) + ")\r\n");
+      end_of_series(d, opened == InputOpen::kNotRegular
+                           ? "    Not reading next file (" + shown(d.section) +
+                                 "): it is not a regular file\r\n"
+                           : "    Unable to open next file (" + shown(d.section) + ")\r\n");
       break;
     }
     if (number == 1) {

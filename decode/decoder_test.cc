@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -199,7 +200,7 @@ TEST(SectionReader, JudgesEachPieceByItsLengthFirst) {
 }
 
 TEST_F(Decode, SingleFileWithMailAroundIt) {
-  for (const std::string br : {"\n", "\r\n", "\r\r\n"}) {
+  for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
     SCOPED_TRACE(br.size());
     write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" +
                                br + "#86)C" + br + "`" + br + "end" + br + "-- " + br +
@@ -230,6 +231,57 @@ TEST_F(Decode, CtrlZEndsTheData) {
   write_file("z.txt", "begin 644 z\n#86)C\n#86)C\x1A\n#86)C\nend\n");
   EXPECT_EQ(decode("z.txt"), 0);
   EXPECT_EQ(read_file("z"), "abcabc");
+}
+
+TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
+  // The same mail with each kind of line end, long enough to be read in
+  // several buffers, with a damaged data line and mail text among the data:
+  // the same file and the same words, the line numbers included, whichever
+  // way the lines are taken.
+  std::string lines;
+  unsigned char bytes[45];
+  char line[80];
+  for (int i = 0; i < 12000; ++i) {
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(i * 7 + (&b - bytes));
+    const std::int16_t size = encode_line(bytes, line, 45);
+    std::string text(line, static_cast<std::size_t>(size));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    if (i == 5000) text += "x";                 // damaged: one character too many
+    if (i == 9000) lines += "> quoted mail\n";  // foreign text
+    lines += text + "\n";
+  }
+  const std::string mail = "From: a\n\nbegin 644 out.bin\n" + lines + "`\nend\n-- \nbye\n";
+
+  struct Outcome {
+    std::int16_t result;
+    std::string said, output;
+  };
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge);
+    std::vector<Outcome> outcomes;
+    for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
+      std::string text;
+      for (const char c : mail) text += c == '\n' ? br : std::string(1, c);
+      for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
+        TempDir dir;
+        Settings settings = start_batch_test();
+        settings.merge_multiple_files = merge;
+        write_file(merge ? "in.1" : "in.uue", text);
+        std::string output_name;
+        const std::int16_t result = decode_file_reading(settings, "in.uue", output_name, reading);
+        outcomes.push_back({result, take_console_output(), read_file("out.bin")});
+      }
+    }
+    // The damaged line is found where it stands: line 5004.
+    EXPECT_NE(outcomes[0].said.find("the first at line 5004:"), std::string::npos)
+        << outcomes[0].said;
+    EXPECT_GT(outcomes[0].output.size(), 500'000u);
+    for (const Outcome& o : outcomes) {
+      EXPECT_EQ(o.result, outcomes[0].result);
+      EXPECT_EQ(o.said, outcomes[0].said);
+      EXPECT_TRUE(o.output == outcomes[0].output);
+    }
+  }
 }
 
 TEST_F(Decode, BeginLineFailures) {
@@ -343,6 +395,79 @@ TEST_F(Decode, MergeEndsAtAMissingSection) {
             "    Unable to open next file (nothing.1)\r\n    ...assuming no more sections."
             "    Press any key to continue...\r\n");
   EXPECT_EQ(take_key_waits(), 1);
+}
+
+TEST_F(Decode, MergeReadsNoSectionThatIsNotARegularFile) {
+  // The sections' names were made here, not typed: a FIFO planted at one
+  // would hang the merge, a device would feed it. The merge ends there as at
+  // a gap, and says why.
+  std::string device;
+  struct Kind {
+    std::string name;
+    std::function<bool(const std::string& at)> plant;
+  };
+  const Kind kinds[] = {
+      {"folder", [](const std::string& at) { return std::filesystem::create_directory(at); }},
+      {"FIFO", [](const std::string& at) { return make_fifo(at); }},
+      {"link to a device",
+       [&device](const std::string& at) { return device_name(device) && make_link(device, at); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const int interactive : {0, 1}) {
+      SCOPED_TRACE(kind.name + (interactive ? ", menu" : ", batch"));
+      TempDir case_dir;
+      if (!kind.plant("s.3")) {
+        std::cout << "no " << kind.name << " can be made here; not tried\n";
+        continue;
+      }
+      write_file("s.1", "begin 644 s.out\n#86)C\n");
+      write_file("s.2", "#86)C\n");
+      write_file("s.4", "#86)C\n`\nend\n");
+      settings_.interactive = static_cast<std::int16_t>(interactive);
+      EXPECT_EQ(decode("s", true), 0);
+      EXPECT_EQ(read_file("s.out"), "abcabc");
+      const std::string wait = interactive ? "    Press any key to continue...\r\n" : "\r\n";
+      EXPECT_EQ(take_console_output(),
+                "Opening input file s.1 for decoding...\r\n"
+                "    uudecoded output file will be named s.out\r\n"
+                "Opening input file s.2 for decoding...\r\n"
+                "Opening input file s.3 for decoding...\r\n"
+                "    Not reading next file (s.3): it is not a regular file\r\n"
+                "    ...assuming no more sections." +
+                    wait +
+                    "    No end line found: s.out may be incomplete.\r\n"
+                    "    A later section, s.4, was not read: its data is not in s.out.\r\n" +
+                    (interactive ? wait : ""));
+      EXPECT_EQ(take_key_waits(), interactive ? 2 : 0);
+    }
+  }
+
+  // Section 1 as well: no begin line is looked for, no output is made.
+  settings_.interactive = 0;
+  std::filesystem::create_directory("f.1");
+  EXPECT_EQ(decode("f", true), 0);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file f.1 for decoding...\r\n"
+            "    Not reading next file (f.1): it is not a regular file\r\n"
+            "    ...assuming no more sections.\r\n");
+  EXPECT_EQ(count_files(), 1);
+  std::string series;
+  if (device_series(series)) {
+    EXPECT_EQ(decode(series, true), 0);
+    EXPECT_EQ(take_console_output(), "Opening input file " + series +
+                                         ".1 for decoding...\r\n"
+                                         "    Not reading next file (" +
+                                         series +
+                                         ".1): it is not a regular file\r\n"
+                                         "    ...assuming no more sections.\r\n");
+  }
+
+  // A device the user names, without merging, is read as ever.
+  if (device_name(device)) {
+    EXPECT_EQ(decode(device), -1);
+    EXPECT_EQ(take_console_output(), "Opening input file " + device +
+                                         " for decoding...\r\nUnable to find begin line!\r\n");
+  }
 }
 
 TEST_F(Decode, MergeHeuristicsForForeignLines) {

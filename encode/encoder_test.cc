@@ -11,6 +11,7 @@
 #include "codec/line_format.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "platform/file_system.h"
 #include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
@@ -79,22 +80,38 @@ TEST_F(EncodeFile, EmptyInputHasOnlyTheFrame) {
   EXPECT_EQ(read_file("empty.uue"), "\r\n" + kCut + "begin 644 empty\r\n`\r\nend\r\n" + kCut);
 }
 
-TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDot) {
+TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDotOfTheFilesOwnName) {
+  // Run from "work", so that what is written beside an input in the folder
+  // above stays in the test's folder. A "\\" separates folders on Windows
+  // alone: elsewhere "..\\X.EXE" is a name here, whose first dot is its first
+  // character.
+  const bool backslash_separates = system_name_rules().separators != "/";
   struct Case {
     std::string input, output;
+    bool split;
   };
-  const Case cases[] = {{"MYFILE.EXE", "MYFILE.uue"},
-                        {"MYFILE", "MYFILE.uue"},
-                        {"A.B.C", "A.uue"},
-                        {"..\\X.EXE", ".uue"}};
+  const Case cases[] = {
+      {"MYFILE.EXE", "MYFILE.uue", false},
+      {"MYFILE", "MYFILE.uue", false},
+      {"A.B.C", "A.uue", false},
+      {"..\\X.EXE", backslash_separates ? "..\\X.uue" : ".uue", false},
+      {"../v1.2/file.zip", "../v1.2/file.uue", false},
+      {"../v1.2/file.zip", "../v1.2/file.1", true},
+      {".profile", ".uue", false},
+  };
+  std::filesystem::create_directories("work");
+  std::filesystem::create_directories("v1.2");
+  std::filesystem::current_path("work");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     write_file(c.input, "x");
+    settings_.split_large_files = c.split;
     EXPECT_EQ(encode(c.input), 0);
     EXPECT_EQ(output_name_, c.output);
     // The begin line carries the name exactly as given.
     EXPECT_NE(read_file(c.output).find("begin 644 " + c.input + "\r\n"), std::string::npos);
   }
+  std::filesystem::current_path("..");
 }
 
 TEST_F(EncodeFile, GivenOutputNameIsUsedUnchangedAndOverwritten) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/file_names.h"
@@ -51,9 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string& word : words) {
     read_number(word);
+    // The cut keeps the folder and the file's own name up to its first ".",
+    // which is the last character.
     std::string cut = word;
     cut_extension(cut);
-    if (cut.empty() || cut.back() != '.' || cut.find('.') != cut.size() - 1) std::abort();
+    const std::string_view separators = system_name_rules().separators;
+    const std::size_t folder_end = word.find_last_of(separators);
+    const std::size_t own_name = folder_end == std::string::npos ? 0 : folder_end + 1;
+    if (cut.empty() || cut.back() != '.' || cut.find('.', own_name) != cut.size() - 1 ||
+        cut.find_last_of(separators) != folder_end ||
+        word.compare(0, cut.size() - 1, cut, 0, cut.size() - 1) != 0) {
+      std::abort();
+    }
   }
   return 0;
 }

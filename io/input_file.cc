@@ -1,11 +1,10 @@
 #include "io/input_file.h"
 
-bool InputFile::open(const std::string& name) {
+InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
   close();
   read_failed_ = false;
   read_so_far_ = 0;
-  file_ = open_for_reading(name, identity_, size_);
-  return file_ != kNoFile;
+  return open_for_reading(name, rules, file_, identity_, size_);
 }
 
 void InputFile::close() {

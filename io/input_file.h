@@ -32,8 +32,10 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // Opens `name` as the rules allow (platform/file_system.h).
+  [[nodiscard]] InputOpen open(const std::string& name, const InputRules& rules);
   // Opens `name`; false when it cannot be opened or is a directory.
-  bool open(const std::string& name);
+  bool open(const std::string& name) { return open(name, InputRules{}) == InputOpen::kOpened; }
   void close();
   FileIdentity identity() const { return identity_; }
 

@@ -1,5 +1,6 @@
 #include "io/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -11,11 +12,12 @@ constexpr char kCtrlZ = 0x1A;
 TextFile::TextFile() : buffer_(new char[kFileBufferSize + kReadSlack]()) {}
 TextFile::~TextFile() { close(); }
 
-bool TextFile::open(const std::string& name) {
+InputOpen TextFile::open(const std::string& name, const InputRules& rules) {
   pos_ = end_ = 0;
   at_end_ = false;
+  line_break_ = LineBreak::kUnknown;
   lines_ended_ = piece_line_ = 0;
-  return file_.open(name);
+  return file_.open(name, rules);
 }
 
 bool TextFile::fill() {
@@ -26,18 +28,36 @@ bool TextFile::fill() {
     pos_ = 0;
   }
   char* const fresh = buffer_.get() + end_;
-  std::size_t size = file_.read(fresh, kFileBufferSize - end_);
-  if (size == 0) {
-    at_end_ = true;
-    return false;
+  const std::size_t room = kFileBufferSize - end_;
+  std::size_t size = read_text(fresh, room);
+  if (size == 0) return false;
+  if (line_break_ == LineBreak::kUnknown) {
+    // Only a buffer filled to its end or to the end of the file can tell
+    // that the text holds no LF: a pipe may hand over "begin 644 x\r" alone,
+    // its LF still to come.
+    bool has_lf = std::memchr(fresh, '\n', size) != nullptr;
+    while (!has_lf && !at_end_ && size < room) {
+      const std::size_t more = read_text(fresh + size, room - size);
+      has_lf = std::memchr(fresh + size, '\n', more) != nullptr;
+      size += more;
+    }
+    line_break_ =
+        !has_lf && std::memchr(fresh, '\r', size) != nullptr ? LineBreak::kCr : LineBreak::kLf;
   }
-  // A Ctrl-Z ends the file: nothing behind it is ever read.
-  if (const void* z = std::memchr(fresh, kCtrlZ, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
-    at_end_ = true;
-  }
+  if (line_break_ == LineBreak::kCr) std::replace(fresh, fresh + size, '\r', '\n');
   end_ += size;
   return true;
+}
+
+std::size_t TextFile::read_text(char* into, std::size_t size) {
+  std::size_t got = file_.read(into, size);
+  if (got == 0) at_end_ = true;
+  // A Ctrl-Z ends the file: nothing behind it is ever read.
+  if (const void* z = std::memchr(into, kCtrlZ, got)) {
+    got = static_cast<std::size_t>(static_cast<const char*>(z) - into);
+    at_end_ = true;
+  }
+  return got;
 }
 
 bool TextFile::next_piece_slow(std::string_view& piece) {

@@ -15,6 +15,13 @@
 // system: every CR byte is dropped wherever it stands, a Ctrl-Z byte (0x1A)
 // ends the file, and lines come in pieces of at most kMaxPiece characters
 // (codec/line_format.h), each to be judged as a line of its own.
+//
+// A text whose lines end in CR alone (old Mac mail) would be one long line
+// that way, its begin line running on into the data. So the first buffer
+// the file fills (to its end, or to the end of the file) decides: when it
+// holds a CR and no LF, every CR of the file is its line break, read as an
+// LF. "begin 644 x\r#86)C\r" reads as "begin 644 x\n", "#86)C\n"; a
+// text with an LF in its first buffer reads as ever, stray CRs dropped.
 class TextFile {
  public:
   // How far past the end of buffered() the buffer may be read: a reader of
@@ -26,8 +33,10 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // Opens `name` as the rules allow (platform/file_system.h).
+  [[nodiscard]] InputOpen open(const std::string& name, const InputRules& rules);
   // Opens `name`; false when it cannot be opened or is a directory.
-  bool open(const std::string& name);
+  bool open(const std::string& name) { return open(name, InputRules{}) == InputOpen::kOpened; }
   void close() { file_.close(); }
   FileIdentity identity() const { return file_.identity(); }
 
@@ -46,7 +55,8 @@ class TextFile {
 
   bool read_failed() const { return file_.read_failed(); }
 
-  // The unread text as the file holds it, CRs and all, for a reader that
+  // The unread text as the file holds it, CRs and all (but the CRs of a
+  // text whose lines end in CR alone, which are LFs here), for a reader that
   // takes whole lines at once; it never holds a Ctrl-Z (the file ends
   // before one), and kReadSlack bytes past its end may be read. Valid until
   // the next call that reads; next_piece refills it.
@@ -90,8 +100,11 @@ class TextFile {
   // Any other piece: CRs anywhere, long lines, the end of the buffer.
   bool next_piece_slow(std::string_view& piece);
   // Reads more of the file behind the unread text, cut at a Ctrl-Z; false
-  // when nothing came.
+  // when nothing came. The first fill decides the file's line break.
   bool fill();
+  // Reads up to `size` bytes into `into`, cut at a Ctrl-Z; at_end_ once
+  // the file has ended.
+  std::size_t read_text(char* into, std::size_t size);
   // Takes the next piece from the buffered text, dropping its CRs; false,
   // with the unread text left free of CRs, when it holds no whole piece.
   bool next_piece_dropping_crs(std::string_view& piece);
@@ -101,7 +114,9 @@ class TextFile {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
-  std::int64_t lines_ended_ = 0;  // lines whose LF has been read
+  enum class LineBreak { kUnknown, kLf, kCr };
+  LineBreak line_break_ = LineBreak::kUnknown;  // decided by the first fill
+  std::int64_t lines_ended_ = 0;                // lines whose LF has been read
   std::int64_t piece_line_ = 0;
 };
 

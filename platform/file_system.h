@@ -29,11 +29,26 @@ struct FileIdentity {
 // there is none.
 bool identity_of(const std::string& name, FileIdentity& out);
 
-// Opens `name` for reading and fills `identity`, and `size` with the size
-// of a regular file (0 when the system cannot tell one: a device, a pipe,
-// an empty file). kNoFile when it cannot be opened or is a directory
-// (which, as on the program's home system, is no input).
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size);
+// How an input file is allowed to be opened.
+struct InputRules {
+  // The name was not typed by the user but made by the program (a section
+  // of a series): only a regular file is read. A FIFO, a device, a folder or
+  // a name the system takes for a device is refused, without waiting for a
+  // FIFO's writer and, where the system tells what stands at the name before
+  // opening it, without opening it at all.
+  bool regular_only = false;
+};
+
+enum class InputOpen { kOpened, kCannotOpen, kNotRegular };
+
+// Opens `name` for reading, unless the rules refuse it, and fills
+// `identity`, and `size` with the size of a regular file (0 when the system
+// cannot tell one: a device, a pipe, an empty file). Without regular_only, a
+// folder cannot be opened (as on the program's home system, it is no input)
+// and anything else opens as the system opens it: a FIFO waits for its
+// writer, since the user named it. On kOpened, `file` is the open file.
+InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
+                           FileIdentity& identity, std::uint64_t& size);
 
 // Reads up to `size` bytes into `into`: the count read, 0 at the end of the
 // file, -1 on a read error.

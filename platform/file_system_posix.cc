@@ -40,19 +40,32 @@ bool identity_of(SystemFile file, FileIdentity& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size) {
+InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
+                           FileIdentity& identity, std::uint64_t& size) {
   const char* path = system_name(name);
-  if (path == nullptr) return kNoFile;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kNoFile;
+  if (path == nullptr) return InputOpen::kCannotOpen;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return kNoFile;
+  // What stands at the name is looked at first: a device is not even
+  // opened, since opening some (a tape, a modem line) already acts.
+  if (rules.regular_only && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    return InputOpen::kNotRegular;
   }
+  // O_NONBLOCK keeps a FIFO with no writer, put there since the look, from
+  // hanging the open; the open file's kind is checked again below.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | (rules.regular_only ? O_NONBLOCK : 0));
+  if (fd < 0) return InputOpen::kCannotOpen;
+  const auto refuse = [fd](InputOpen why) {
+    ::close(fd);
+    return why;
+  };
+  if (::fstat(fd, &st) != 0) return refuse(InputOpen::kCannotOpen);
+  if (rules.regular_only && !S_ISREG(st.st_mode)) return refuse(InputOpen::kNotRegular);
+  if (S_ISDIR(st.st_mode)) return refuse(InputOpen::kCannotOpen);
+  if (rules.regular_only && ::fcntl(fd, F_SETFL, 0) != 0) return refuse(InputOpen::kCannotOpen);
   identity = identity_from(st);
   size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-  return fd;
+  file = fd;
+  return InputOpen::kOpened;
 }
 
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {

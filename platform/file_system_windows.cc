@@ -81,24 +81,37 @@ bool identity_of(SystemFile file, FileIdentity& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std::uint64_t& size) {
+InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
+                           FileIdentity& identity, std::uint64_t& size) {
   std::wstring path;
-  if (!system_name(name, path)) return kNoFile;
+  if (!system_name(name, path)) return InputOpen::kCannotOpen;
+  if (rules.regular_only) {
+    // A device is not even opened ("NUL.1" is the device NUL), nor a folder.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (names_a_device(path) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+      return InputOpen::kNotRegular;
+    }
+  }
   // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return kNoFile;
+  if (h == INVALID_HANDLE_VALUE) return InputOpen::kCannotOpen;
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER file_size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
       GetFileSizeEx(h, &file_size)) {
     identity = identity_from(info);
     size = static_cast<std::uint64_t>(file_size.QuadPart);
+  } else if (rules.regular_only) {
+    CloseHandle(h);
+    return InputOpen::kNotRegular;
   } else {
     identity = FileIdentity{};  // a pipe or a device: no file to protect
     size = 0;
   }
-  return file_of(h);
+  file = file_of(h);
+  return InputOpen::kOpened;
 }
 
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {

@@ -17,6 +17,15 @@ bool make_hard_link(const std::string& target, const std::string& name);
 // Makes `name` a FIFO, a named pipe that nothing reads.
 bool make_fifo(const std::string& name);
 
+// Sets `name` to a name that leads to a device which reads as empty (and
+// takes every write): /dev/null, or on Windows NUL.
+bool device_name(std::string& name);
+
+// Sets `name` to the name of a series whose sections the system takes for
+// devices whatever their number: on Windows NUL (NUL.1 is the device NUL).
+// Elsewhere no name leads to a device by itself, and it returns false.
+bool device_series(std::string& name);
+
 // Sets `name` to a file on which every write fails, as on a full disk.
 bool full_disk_file(std::string& name);
 

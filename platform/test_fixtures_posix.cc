@@ -16,6 +16,14 @@ bool make_hard_link(const std::string& target, const std::string& name) {
 
 bool make_fifo(const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }
 
+bool device_name(std::string& name) {
+  name = "/dev/null";
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+bool device_series(std::string&) { return false; }
+
 bool full_disk_file(std::string& name) {
   name = "/dev/full";
   return ::access(name.c_str(), W_OK) == 0;

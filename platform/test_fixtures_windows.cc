@@ -17,6 +17,16 @@ bool make_hard_link(const std::string& target, const std::string& name) {
          CreateHardLinkW(wide_name.c_str(), wide_target.c_str(), nullptr) != 0;
 }
 
+bool device_name(std::string& name) {
+  name = "NUL";
+  return true;
+}
+
+bool device_series(std::string& name) {
+  name = "NUL";
+  return true;
+}
+
 // No device fails every write.
 bool full_disk_file(std::string&) { return false; }
 
