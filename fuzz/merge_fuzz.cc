@@ -1,12 +1,18 @@
-// Merges of a series whose begin line names a file of the series itself.
-// The first byte picks that name from a small set that holds sections of
-// the series ("x.1", "x.2", "x.3", "x.9") and a plain name; the rest is the
-// text of the sections, split at each byte 0xFE, with the begin line put at
-// the front of the first. A decoding whose output is a section that exists
-// is refused with nothing written; any other must write exactly what a
-// reference decoding writes to a name of its own from the sections before
-// the output (all of them when the output is no section), and leave every
-// section as it was.
+// Merges of a series whose begin line names a file of the series itself,
+// and among whose sections stands a file that is no section of it. The
+// first byte picks the output's name from a small set that holds sections
+// of the series ("x.1", "x.2", "x.3", "x.9") and a plain name; the second
+// picks a section number and what to plant there: nothing, a FIFO, the
+// first section of another encoding (its begin line inside), or the last
+// (its end line inside). The rest is the text of the sections, split at
+// each byte 0xFE, with the begin line put at the front of the first.
+//
+// A decoding whose output is a section that exists is refused with nothing
+// written. Any other must end (a FIFO never makes it wait) and write
+// exactly what a reference decoding writes to a name of its own from the
+// sections it may read: those before the output, and before a FIFO or
+// another encoding's first section, whose data is never merged. Every
+// section is left as it was.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +23,7 @@
 #include "common/settings.h"
 #include "decode/decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,6 +36,19 @@ struct Name {
 constexpr std::array<Name, 5> kNames = {
     {{"x.1", 1}, {"x.2", 2}, {"x.3", 3}, {"x.9", 9}, {"plain.out", 0}}};
 
+// What stands at a section's name instead of its text.
+enum class Planted { kNothing, kFifo, kFirstOfAnother, kLastOfAnother };
+
+// Sections of another encoding: "abc", then "abd".
+constexpr char kFirstOfAnother[] =
+    "\r\n----------------------CUT HERE----------------\r\n"
+    "begin 644 other.bin\r\n#86)C\r\n"
+    "----------------------CUT HERE----------------\r\n";
+constexpr char kLastOfAnother[] =
+    "\r\n----------------------CUT HERE----------------\r\n"
+    "#86)D\r\n`\r\nend\r\n"
+    "----------------------CUT HERE----------------\r\n";
+
 std::string section(const std::string& prefix, std::size_t number) {
   return prefix + std::to_string(number);
 }
@@ -39,13 +59,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   enter_fuzz_directory();
   FuzzInput input(data, size);
   const Name name = kNames[input.byte() % kNames.size()];
+  const std::uint8_t plant = input.byte();
   const std::string text = "begin 644 " + std::string(name.text) + "\n" + input.rest();
   std::vector<std::string> sections;
   for (std::size_t start = 0; sections.size() < 8 && start <= text.size();) {
     const std::size_t stop = std::min(text.find('\xFE', start), text.size());
     sections.push_back(text.substr(start, stop - start));
-    write_file(section("x.", sections.size()), sections.back());
     start = stop + 1;
+  }
+
+  // Another encoding's first section in place of section 1 is simply the
+  // series to decode; nothing is planted at the output's own name.
+  Planted planted = static_cast<Planted>(plant >> 6);
+  const std::size_t at = 1 + plant % 8;
+  if (at > sections.size() + 1 || at == name.section ||
+      (at == 1 && planted == Planted::kFirstOfAnother)) {
+    planted = Planted::kNothing;
+  }
+  if (planted == Planted::kFirstOfAnother || planted == Planted::kLastOfAnother) {
+    const std::string other =
+        planted == Planted::kFirstOfAnother ? kFirstOfAnother : kLastOfAnother;
+    if (at > sections.size()) {
+      sections.push_back(other);
+    } else {
+      sections[at - 1] = other;
+    }
+  }
+  for (std::size_t i = 1; i <= sections.size(); ++i) {
+    if (planted != Planted::kFifo || i != at) write_file(section("x.", i), sections[i - 1]);
+  }
+  if (planted == Planted::kFifo) {
+    std::filesystem::remove(section("x.", at));
+    if (!make_fifo(section("x.", at))) {  // a system without FIFOs
+      planted = Planted::kNothing;
+      if (at <= sections.size()) write_file(section("x.", at), sections[at - 1]);
+    }
   }
 
   Settings settings = start_batch_test();
@@ -53,15 +101,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string output_name;
   const std::int16_t result = decode_file(settings, "x", output_name);
 
+  const bool fifo = planted == Planted::kFifo;
   for (std::size_t i = 1; i <= sections.size(); ++i) {
+    if (fifo && i == at) continue;
     if (read_file(section("x.", i)) != sections[i - 1] && i != name.section) std::abort();
   }
-  if (name.section >= 1 && name.section <= sections.size()) {
+  const bool output_is_a_section = name.section >= 1 && name.section <= sections.size();
+  if (fifo && at == 1) {
+    // Section 1 is not read, so no output is named: nothing is written.
+    if (result != 0 || (!output_is_a_section && file_exists(name.text))) std::abort();
+  } else if (output_is_a_section) {
     // The output would be a section still to be read: refused untouched.
     if (result != -1 || read_file(name.text) != sections[name.section - 1]) std::abort();
   } else {
-    const std::size_t readable =
+    std::size_t readable =
         name.section == 0 ? sections.size() : std::min(sections.size(), name.section - 1);
+    if (fifo || planted == Planted::kFirstOfAnother) readable = std::min(readable, at - 1);
     std::filesystem::create_directory("ref");
     for (std::size_t i = 1; i <= readable; ++i) {
       write_file(section("ref/x.", i), sections[i - 1]);
