@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include "common/printing.h"
+#include "console/console.h"
 
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise) {

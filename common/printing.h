@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // Writes "\r\n" `count` times; the screens scroll the previous contents away
 // with it.

@@ -9,10 +9,13 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printing.h"
+#include "console/console.h"
 #include "decode/damage.h"
 #include "decode/decoder_testing.h"
 #include "io/binary_file.h"
+#include "io/output_file.h"
 #include "io/text_file.h"
+#include "platform/file_system.h"
 
 static_assert(TextFile::kReadSlack >= kBulkSlack);
 

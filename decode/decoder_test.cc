@@ -12,8 +12,8 @@
 #include "common/settings.h"
 #include "decode/decoder_testing.h"
 #include "io/text_file.h"
-#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

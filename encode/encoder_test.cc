@@ -11,8 +11,8 @@
 #include "codec/line_format.h"
 #include "common/printing.h"
 #include "common/settings.h"
-#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -329,11 +329,12 @@ TEST_F(EncodeFile, InputNamesTheBeginLineCannotCarryAreRefused) {
   // With a line break, "a" would be the begin line's name and "b.txt" a line
   // of data; with blanks alone, the begin line would carry no name, and no
   // decoder would find it.
-  struct Case { std::string name, why; };
+  struct Case {
+    std::string name, why;
+  };
   const Case cases[] = {
-      {"a\nb.txt", "a line break"},          {"a\rb.txt", "a line break"},
-      {"\n", "a line break"},                {" ", "a name of blanks alone"},
-      {"\t \t", "a name of blanks alone"},
+      {"a\nb.txt", "a line break"},    {"a\rb.txt", "a line break"},        {"\n", "a line break"},
+      {" ", "a name of blanks alone"}, {"\t \t", "a name of blanks alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shown(c.name));
@@ -349,9 +350,9 @@ TEST_F(EncodeFile, InputNamesTheBeginLineCannotCarryAreRefused) {
   // Nothing but the inputs (where the system allows such names at all).
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
-                            [&name](const Case& c) { return c.name == name; }))
-        << name;
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&name](const Case& c) {
+      return c.name == name;
+    })) << name;
   }
 }
 

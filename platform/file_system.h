@@ -39,30 +39,45 @@ SystemFile open_for_reading(const std::string& name, FileIdentity& identity, std
 // file, -1 on a read error.
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size);
 
-// How an output file is allowed to be opened.
-struct OutputRules {
-  // Whether `existing`, the file already standing at the name, is one of the
-  // files this output must not be, since they are still to be read. Asked
-  // only when a file already stands at the name (a file made new can be
-  // none of them), so a long series of sections is not looked up for
-  // nothing. None when empty.
-  std::function<bool(const FileIdentity& existing)> is_input;
-  // The name was not typed by the user but came from the data or was made
-  // by the program: only a regular file of its own may be written. A link,
-  // FIFO or device standing at the name, a file with more than one name (a
-  // hard link, which may stand in any directory), or a name the system
-  // takes for a device, is refused instead of written through.
-  bool regular_only = false;
+// What kind of file an open file is.
+enum class FileKind { kRegular, kDirectory, kLink, kPipe, kDevice, kOther };
+
+// What the system tells of an open file.
+struct FileFacts {
+  FileKind kind = FileKind::kOther;
+  std::uint64_t links = 1;      // how many names the file has in the file system
+  bool identity_known = false;  // false where the system has none to give (a pipe on Windows)
+  FileIdentity identity;
 };
 
-enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
+// Describes the open `file`; false when the system cannot tell.
+bool describe(SystemFile file, FileFacts& out);
 
-// Opens `name` for writing and truncates it, unless the rules refuse it; a
-// refused file is left untouched. On kOpened, `file` is the open file.
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file);
+// What an open for writing ended in.
+enum class [[nodiscard]] WriteOpen{
+    kOpened,     // `file` is open
+    kNameTaken,  // create_new_file: something stands at the name already
+    kRefused,    // open_existing_file as it stands: a link, or a FIFO nobody reads
+    kFailed,     // anything else the system refused
+};
 
-// The identity of the open `file`; false when the system cannot tell it.
-bool identity_of(SystemFile file, FileIdentity& out);
+// Makes `name` a new, empty file open for writing; kNameTaken, with nothing
+// opened, when any file, link or device stands at the name already. The
+// common case of every output, one system call.
+WriteOpen create_new_file(const std::string& name, SystemFile& file);
+
+// Opens the file standing at `name` for writing, its contents untouched.
+// With `as_it_stands`, the open neither follows a link standing at the name
+// nor waits for a reader of a FIFO: either is kRefused, or opens the link
+// itself where the system can (Windows), for describe() to tell.
+WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemFile& file);
+
+// Empties the open `file`; false when the system refuses.
+bool truncate_file(SystemFile file);
+
+// Whether the system takes `name` for a device whatever stands on disk:
+// "nul.txt", "CON", "aux.c." and "COM1" on Windows; no name on POSIX.
+bool names_a_device(const std::string& name);
 
 // How the system spells a name.
 struct NameRules {

@@ -20,14 +20,14 @@ TEST(FileSystem, ANameWithANulByteNamesNoFile) {
     std::uint64_t size = 0;
     EXPECT_EQ(open_for_reading(name, id, size), kNoFile);
     SystemFile file = kNoFile;
-    for (const bool regular_only : {false, true}) {
-      EXPECT_EQ(open_for_writing(name, OutputRules{{}, regular_only}, file),
-                OutputOpen::kCannotOpen);
+    EXPECT_EQ(create_new_file(name, file), WriteOpen::kFailed);
+    for (const bool as_it_stands : {false, true}) {
+      EXPECT_EQ(open_existing_file(name, as_it_stands, file), WriteOpen::kFailed);
     }
     EXPECT_EQ(file, kNoFile);
   }
   EXPECT_EQ(read_file("a.bin"), "keep");
   SystemFile file = kNoFile;
-  EXPECT_EQ(open_for_writing("o\0.x"s, OutputRules{}, file), OutputOpen::kCannotOpen);
+  EXPECT_EQ(create_new_file("o\0.x"s, file), WriteOpen::kFailed);
   EXPECT_FALSE(file_exists("o"));
 }

@@ -1,4 +1,4 @@
-#include "platform/name_completion.h"
+#include "console/name_completion.h"
 
 #include <algorithm>
 #include <cstddef>

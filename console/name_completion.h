@@ -1,5 +1,5 @@
-#ifndef PLATFORM_NAME_COMPLETION_H_
-#define PLATFORM_NAME_COMPLETION_H_
+#ifndef CONSOLE_NAME_COMPLETION_H_
+#define CONSOLE_NAME_COMPLETION_H_
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,4 @@ NameCompletion complete_name(std::string_view typed, const NameRules& rules);
 // A character of UTF-8 counts as one, whatever its bytes.
 std::string list_in_columns(const std::vector<std::string>& names, std::size_t width);
 
-#endif  // PLATFORM_NAME_COMPLETION_H_
+#endif  // CONSOLE_NAME_COMPLETION_H_
