@@ -2,6 +2,7 @@
 
 #include "common/printing.h"
 #include "console/console.h"
+#include "console/shown_names.h"
 
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise) {

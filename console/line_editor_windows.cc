@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/name_completion.h"
+#include "console/shown_names.h"
 #include "platform/file_system.h"
 #include "platform/terminal.h"
 #include "platform/utf16.h"
@@ -32,9 +33,11 @@ class TabCompletion {
     const NameCompletion found = complete_name(utf16_to_utf8(typed), system_name_rules());
     std::wstring text = typed;
     std::wstring drawn;  // drawn at the cursor, over the dropped rest
+    // What is drawn of a name is shown as every name is; the console keeps
+    // the name itself.
     if (!found.added.empty()) {
       text += utf16_for_display(found.added);
-      drawn = text.substr(typed.size());
+      drawn = utf16_for_display(shown(found.added));
       if (!found.candidates.empty()) listing_at_ = text;
     } else if (!found.candidates.empty() && listing_at_ == text) {
       std::string list = "\r\n";
@@ -43,7 +46,7 @@ class TabCompletion {
         list += ch;
       }
       write_to_console(utf16_for_display(list));
-      write_to_console(utf16_for_display(prompt_) + text);
+      write_to_console(utf16_for_display(prompt_ + shown(utf16_to_utf8(text))));
       return text;
     } else {
       listing_at_ = text;

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/printing.h"
 #include "console/console.h"
+#include "console/shown_names.h"
 #include "decode/damage.h"
 #include "decode/decoder_testing.h"
 #include "io/binary_file.h"
@@ -137,11 +138,10 @@ bool open_output(Decoding& d, const std::string& begin_name) {
   if (d.output_name.empty()) {
     const std::string name = last_component(begin_name);
     // A NUL byte would cut the name short on its way to the system, so the
-    // file written would not be the one announced; other control bytes
-    // (an ESC starting a terminal sequence) would make the messages lie
-    // about the name.
-    if (name.empty() || name == "." || name == ".." ||
-        std::any_of(begin_name.begin(), begin_name.end(), is_control_byte)) {
+    // file written would not be the one announced; other controls (an ESC
+    // or a C1 CSI starting a terminal sequence, a right-to-left override
+    // turning "txt.exe" round) would make the messages lie about the name.
+    if (name.empty() || name == "." || name == ".." || holds_control(begin_name)) {
       print("Refusing output file name ", shown(begin_name), " from the begin line!\r\n");
       return false;
     }

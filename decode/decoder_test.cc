@@ -10,6 +10,7 @@
 #include "codec/cell_codec.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "console/shown_names.h"
 #include "decode/decoder_testing.h"
 #include "io/text_file.h"
 #include "tests/support/scripted_console.h"

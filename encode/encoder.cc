@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/printing.h"
 #include "console/console.h"
+#include "console/shown_names.h"
 #include "io/binary_file.h"
 #include "io/output_file.h"
 #include "platform/file_system.h"
