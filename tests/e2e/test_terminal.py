@@ -510,7 +510,7 @@ class WindowsLineEditing(LineEditingCase):
     def test_names_in_the_list_are_shown_as_in_messages(self):
         # Names that Windows allows: no control bytes, all UTF-8.
         self.check_names_listed([b"evil\xc2\x9b2J", b"evil\xe2\x80\xaetxt.exe"], b"ev",
-                                b"evil\\u009B2J  evil\\u202Etxt.exe\n")
+                                b"evil\\u009B2J       evil\\u202Etxt.exe\n")
 
 
 @unittest.skipUnless(LINE_EDITOR in ("libedit", "none") and not ON_WINDOWS,
