@@ -12,7 +12,8 @@
 // for names hold for every caller: a name that holds a NUL byte names no
 // file (the system would read it only up to that byte, and the program would
 // announce one file and touch another), so it opens nothing and has no
-// identity.
+// identity. These are the system's primitives alone: what an output may be
+// opened over is decided once, above them, in io/output_file.h.
 
 // An open file of the system; kNoFile when there is none.
 using SystemFile = std::intptr_t;
