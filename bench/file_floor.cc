@@ -14,6 +14,7 @@
 
 #include "io/binary_file.h"
 #include "io/input_file.h"
+#include "io/output_file.h"
 #include "platform/file_system.h"
 
 int main(int count, char* arguments[]) {
@@ -27,8 +28,7 @@ int main(int count, char* arguments[]) {
     const std::vector<char> bytes(static_cast<std::size_t>(std::atol(arguments[4])), 'M');
     for (long i = 1; i <= files; ++i) {
       SystemFile file = kNoFile;
-      if (open_for_writing(stem + "." + std::to_string(i), OutputRules{}, file) !=
-              OutputOpen::kOpened ||
+      if (open_output(stem + "." + std::to_string(i), OutputRules{}, file) != OutputOpen::kOpened ||
           !write_to(file, bytes.data(), bytes.size()) || !close_file(file)) {
         return 1;
       }

@@ -4,7 +4,7 @@
 # build and says so when it cannot; ON fails without it; OFF never uses it.
 # Sets LINE_EDITOR_SOURCE and LINE_EDITOR_LIBRARIES for the program, and
 # LINE_EDITOR_NAME for the tests: libedit, none, or console on Windows.
-set(LINE_EDITOR_SOURCE platform/line_editor_none.cc)
+set(LINE_EDITOR_SOURCE console/line_editor_none.cc)
 set(LINE_EDITOR_LIBRARIES "")
 set(LINE_EDITOR_NAME none)
 
@@ -14,7 +14,8 @@ endif()
 
 set(line_editing_missing "")
 if(WIN32)
-  # The Windows console edits lines itself; console_windows.cc adds Tab.
+  # The Windows console edits lines itself; line_editor_windows.cc adds Tab.
+  set(LINE_EDITOR_SOURCE console/line_editor_windows.cc)
   set(LINE_EDITOR_NAME console)
   message(STATUS "Line editing: the Windows console's own, with Tab completing names")
   return()
@@ -85,10 +86,10 @@ if(line_editing_missing)
   return()
 endif()
 
-set(LINE_EDITOR_SOURCE platform/line_editor_libedit.cc)
+set(LINE_EDITOR_SOURCE console/line_editor_libedit.cc)
 set(LINE_EDITOR_LIBRARIES ${libraries})
 set(LINE_EDITOR_NAME libedit)
-set_source_files_properties(platform/line_editor_libedit.cc PROPERTIES
+set_source_files_properties(console/line_editor_libedit.cc PROPERTIES
                             INCLUDE_DIRECTORIES "${LIBEDIT_INCLUDE_DIRS}")
 list(JOIN libraries " " shown)
 if(PELKAN_LINKS_STATICALLY)

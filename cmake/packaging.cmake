@@ -59,12 +59,6 @@ if(PELKAN_PACKAGE STREQUAL "none")
   install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 elseif(PELKAN_PACKAGE STREQUAL "deb")
-  # Hardened as Debian builds its own programs: buffer calls checked where
-  # their sizes are known, and every symbol bound at start so that the
-  # relocation table can be made read-only.
-  target_compile_definitions(pelkan_core PUBLIC _FORTIFY_SOURCE=2)
-  target_link_options(pelkan PRIVATE LINKER:-z,relro,-z,now)
-
   # The copyright file in Debian's machine-readable form, made from LICENSE:
   # its copyright line, then the licence text as the License field's body
   # (each line indented by one space, an empty line written " .").

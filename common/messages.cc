@@ -1,6 +1,8 @@
 #include "common/messages.h"
 
 #include "common/printing.h"
+#include "console/console.h"
+#include "console/shown_names.h"
 
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise) {

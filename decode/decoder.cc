@@ -6,13 +6,17 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printing.h"
+#include "console/console.h"
+#include "console/shown_names.h"
 #include "decode/begin_line.h"
 #include "decode/damage.h"
 #include "decode/decoder_testing.h"
 #include "decode/line_source.h"
 #include "decode/section_reader.h"
 #include "io/binary_file.h"
+#include "io/output_file.h"
 #include "io/text_file.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -84,12 +88,12 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
   if (d.output_name.empty() || from_begin_line) {
     const std::string name = last_component(begin.name);
     // A NUL byte would cut the name short on its way to the system, so the
-    // file written would not be the one announced; other control bytes
-    // (an ESC starting a terminal sequence) would make the messages lie
-    // about the name. A name longer than the begin line kept is no name
-    // any system takes.
+    // file written would not be the one announced; other controls (an ESC
+    // or a C1 CSI starting a terminal sequence, a right-to-left override
+    // turning "txt.exe" round) would make the messages lie about the name.
+    // A name longer than the begin line kept is no name any system takes.
     if (name.empty() || name == "." || name == ".." || begin.name_cut ||
-        std::any_of(begin.name.begin(), begin.name.end(), is_control_byte)) {
+        holds_control(begin.name)) {
       print("Refusing output file name ", shown(begin.name), " from the begin line!\r\n");
       return false;
     }

@@ -12,14 +12,15 @@
 #include "codec/cell_codec.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "console/shown_names.h"
 #include "decode/begin_line.h"
 #include "decode/decoder_testing.h"
 #include "decode/line_source.h"
 #include "decode/section_reader.h"
 #include "io/binary_file.h"
 #include "io/text_file.h"
-#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <string>
 
 #include "common/settings.h"
+#include "console/console.h"
 #include "decode/decoder.h"
 #include "driver/command_line.h"
 #include "encode/encoder.h"
-#include "platform/console.h"
 #include "platform/program_arguments.h"
 #include "screens/about.h"
 #include "screens/main_menu.h"

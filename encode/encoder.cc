@@ -9,7 +9,11 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printing.h"
+#include "console/console.h"
+#include "console/shown_names.h"
 #include "io/binary_file.h"
+#include "io/output_file.h"
+#include "platform/file_system.h"
 
 static_assert(BinaryReader::kReadSlack >= kBulkSlack);
 

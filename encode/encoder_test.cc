@@ -11,9 +11,10 @@
 #include "codec/line_format.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "console/shown_names.h"
 #include "platform/file_system.h"
-#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "common/settings.h"
 #include "decode/decoder.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/test_fixtures.h"
 #include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -50,7 +50,14 @@ OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules)
   close();
   failed_.store(false, std::memory_order_relaxed);
   end_ = 0;
-  return open_for_writing(name, rules, file_);
+  return open_output(name, rules, file_);
+}
+
+bool BinaryWriter::identity(FileIdentity& out) const {
+  FileFacts facts;
+  if (!is_open() || !describe(file_, facts) || !facts.identity_known) return false;
+  out = facts.identity;
+  return true;
 }
 
 void BinaryWriter::write(const void* data, std::size_t size) {

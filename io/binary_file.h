@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "io/input_file.h"
+#include "io/output_file.h"
 #include "platform/file_system.h"
 
 // Binary files: bytes pass unchanged both ways, read and written through
@@ -84,7 +85,7 @@ class BinaryWriter {
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
   bool is_open() const { return file_ != kNoFile; }
   // Which file is open; false when none is, or the system cannot tell.
-  bool identity(FileIdentity& out) const { return is_open() && identity_of(file_, out); }
+  bool identity(FileIdentity& out) const;
 
  private:
   // Gives the full buffer to the background thread and takes the other.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/test_fixtures.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

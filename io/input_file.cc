@@ -4,7 +4,24 @@ InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
   close();
   read_failed_ = false;
   read_so_far_ = 0;
-  return open_for_reading(name, rules, file_, identity_, size_);
+  if (rules.regular_only) {
+    // What stands at the name is looked at first: a device is not even
+    // opened, since opening some (a tape, a modem line) already acts, and
+    // "NUL.1" is the device NUL on Windows.
+    FileKind kind;
+    if (names_a_device(name) || (kind_at(name, kind) && kind != FileKind::kRegular)) {
+      return InputOpen::kNotRegular;
+    }
+  }
+  file_ = open_for_reading(name, rules.regular_only, identity_, size_);
+  if (file_ == kNoFile) return InputOpen::kCannotOpen;
+  // Something else may have been put at the name since the look.
+  FileFacts facts;
+  if (rules.regular_only && (!describe(file_, facts) || facts.kind != FileKind::kRegular)) {
+    close();
+    return InputOpen::kNotRegular;
+  }
+  return InputOpen::kOpened;
 }
 
 void InputFile::close() {

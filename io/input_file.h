@@ -23,6 +23,18 @@ inline constexpr std::size_t kFileBufferSize = 512u << 10;
 inline constexpr std::size_t kMaxRequest = std::min<std::size_t>(4096, kFileBufferSize / 2);
 static_assert(2 * kMaxRequest <= kFileBufferSize);
 
+// How an input file is allowed to be opened.
+struct InputRules {
+  // The name was not typed by the user but made by the program (a section
+  // of a series): only a regular file is read. A FIFO, a device, a folder or
+  // a name the system takes for a device is refused, without waiting for a
+  // FIFO's writer and, where the system tells what stands at the name before
+  // opening it, without opening it at all.
+  bool regular_only = false;
+};
+
+enum class [[nodiscard]] InputOpen{kOpened, kCannotOpen, kNotRegular};
+
 // A file opened for reading, read in large chunks: what the binary reader
 // and the text-mode reader share.
 class InputFile {
@@ -32,8 +44,11 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens `name` as the rules allow (platform/file_system.h).
-  [[nodiscard]] InputOpen open(const std::string& name, const InputRules& rules);
+  // Opens `name` as the rules allow. Without regular_only, a folder cannot
+  // be opened (as on the program's home system, it is no input) and
+  // anything else opens as the system opens it: a FIFO waits for its
+  // writer, since the user named it.
+  InputOpen open(const std::string& name, const InputRules& rules);
   // Opens `name`; false when it cannot be opened or is a directory.
   bool open(const std::string& name) { return open(name, InputRules{}) == InputOpen::kOpened; }
   void close();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/test_fixtures.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::string_literals;

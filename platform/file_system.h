@@ -12,7 +12,8 @@
 // for names hold for every caller: a name that holds a NUL byte names no
 // file (the system would read it only up to that byte, and the program would
 // announce one file and touch another), so it opens nothing and has no
-// identity.
+// identity. These are the system's primitives alone: what an output may be
+// opened over is decided once, above them, in io/output_file.h.
 
 // An open file of the system; kNoFile when there is none.
 using SystemFile = std::intptr_t;
@@ -29,55 +30,63 @@ struct FileIdentity {
 // there is none.
 bool identity_of(const std::string& name, FileIdentity& out);
 
-// How an input file is allowed to be opened.
-struct InputRules {
-  // The name was not typed by the user but made by the program (a section
-  // of a series): only a regular file is read. A FIFO, a device, a folder or
-  // a name the system takes for a device is refused, without waiting for a
-  // FIFO's writer and, where the system tells what stands at the name before
-  // opening it, without opening it at all.
-  bool regular_only = false;
-};
-
-enum class InputOpen { kOpened, kCannotOpen, kNotRegular };
-
-// Opens `name` for reading, unless the rules refuse it, and fills
-// `identity`, and `size` with the size of a regular file (0 when the system
-// cannot tell one: a device, a pipe, an empty file). Without regular_only, a
-// folder cannot be opened (as on the program's home system, it is no input)
-// and anything else opens as the system opens it: a FIFO waits for its
-// writer, since the user named it. On kOpened, `file` is the open file.
-InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
-                           FileIdentity& identity, std::uint64_t& size);
+// Opens `name` for reading and fills `identity`, and `size` with the size
+// of a regular file (0 when the system cannot tell one: a device, a pipe,
+// an empty file). kNoFile when it cannot be opened or is a folder (as on
+// the program's home system, a folder is no input). With `without_waiting`
+// a FIFO opens at once, with no writer to wait for (describe() then tells
+// what was opened), and reads as any file after; without, the open is the
+// system's own.
+SystemFile open_for_reading(const std::string& name, bool without_waiting, FileIdentity& identity,
+                            std::uint64_t& size);
 
 // Reads up to `size` bytes into `into`: the count read, 0 at the end of the
 // file, -1 on a read error.
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size);
 
-// How an output file is allowed to be opened.
-struct OutputRules {
-  // Whether `existing`, the file already standing at the name, is one of the
-  // files this output must not be, since they are still to be read. Asked
-  // only when a file already stands at the name (a file made new can be
-  // none of them), so a long series of sections is not looked up for
-  // nothing. None when empty.
-  std::function<bool(const FileIdentity& existing)> is_input;
-  // The name was not typed by the user but came from the data or was made
-  // by the program: only a regular file of its own may be written. A link,
-  // FIFO or device standing at the name, a file with more than one name (a
-  // hard link, which may stand in any directory), or a name the system
-  // takes for a device, is refused instead of written through.
-  bool regular_only = false;
+// What kind of file an open file is.
+enum class FileKind { kRegular, kDirectory, kLink, kPipe, kDevice, kOther };
+
+// What the system tells of an open file.
+struct FileFacts {
+  FileKind kind = FileKind::kOther;
+  std::uint64_t links = 1;      // how many names the file has in the file system
+  bool identity_known = false;  // false where the system has none to give (a pipe on Windows)
+  FileIdentity identity;
 };
 
-enum class OutputOpen { kOpened, kCannotOpen, kIsAnInput, kNotRegular };
+// Describes the open `file`; false when the system cannot tell.
+bool describe(SystemFile file, FileFacts& out);
 
-// Opens `name` for writing and truncates it, unless the rules refuse it; a
-// refused file is left untouched. On kOpened, `file` is the open file.
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file);
+// What kind of file stands at `name` now, following links, without opening
+// it; false when nothing does or the system cannot tell.
+bool kind_at(const std::string& name, FileKind& kind);
 
-// The identity of the open `file`; false when the system cannot tell it.
-bool identity_of(SystemFile file, FileIdentity& out);
+// What an open for writing ended in.
+enum class [[nodiscard]] WriteOpen{
+    kOpened,     // `file` is open
+    kNameTaken,  // create_new_file: something stands at the name already
+    kRefused,    // open_existing_file as it stands: a link, or a FIFO nobody reads
+    kFailed,     // anything else the system refused
+};
+
+// Makes `name` a new, empty file open for writing; kNameTaken, with nothing
+// opened, when any file, link or device stands at the name already. The
+// common case of every output, one system call.
+WriteOpen create_new_file(const std::string& name, SystemFile& file);
+
+// Opens the file standing at `name` for writing, its contents untouched.
+// With `as_it_stands`, the open neither follows a link standing at the name
+// nor waits for a reader of a FIFO: either is kRefused, or opens the link
+// itself where the system can (Windows), for describe() to tell.
+WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemFile& file);
+
+// Empties the open `file`; false when the system refuses.
+bool truncate_file(SystemFile file);
+
+// Whether the system takes `name` for a device whatever stands on disk:
+// "nul.txt", "CON", "aux.c." and "COM1" on Windows; no name on POSIX.
+bool names_a_device(const std::string& name);
 
 // How the system spells a name.
 struct NameRules {

@@ -23,6 +23,15 @@ FileIdentity identity_from(const struct stat& st) {
 
 int descriptor(SystemFile file) { return static_cast<int>(file); }
 
+FileKind kind_of(const struct stat& st) {
+  return S_ISREG(st.st_mode)                          ? FileKind::kRegular
+         : S_ISDIR(st.st_mode)                        ? FileKind::kDirectory
+         : S_ISLNK(st.st_mode)                        ? FileKind::kLink
+         : S_ISFIFO(st.st_mode)                       ? FileKind::kPipe
+         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileKind::kDevice
+                                                      : FileKind::kOther;
+}
+
 }  // namespace
 
 bool identity_of(const std::string& name, FileIdentity& out) {
@@ -33,39 +42,40 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-bool identity_of(SystemFile file, FileIdentity& out) {
+bool describe(SystemFile file, FileFacts& out) {
   struct stat st;
   if (::fstat(descriptor(file), &st) != 0) return false;
-  out = identity_from(st);
+  out.kind = kind_of(st);
+  out.links = static_cast<std::uint64_t>(st.st_nlink);
+  out.identity = identity_from(st);
+  out.identity_known = true;
   return true;
 }
 
-InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
-                           FileIdentity& identity, std::uint64_t& size) {
+SystemFile open_for_reading(const std::string& name, bool without_waiting, FileIdentity& identity,
+                            std::uint64_t& size) {
   const char* path = system_name(name);
-  if (path == nullptr) return InputOpen::kCannotOpen;
+  if (path == nullptr) return kNoFile;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | (without_waiting ? O_NONBLOCK : 0));
+  if (fd < 0) return kNoFile;
   struct stat st;
-  // What stands at the name is looked at first: a device is not even
-  // opened, since opening some (a tape, a modem line) already acts.
-  if (rules.regular_only && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-    return InputOpen::kNotRegular;
-  }
-  // O_NONBLOCK keeps a FIFO with no writer, put there since the look, from
-  // hanging the open; the open file's kind is checked again below.
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | (rules.regular_only ? O_NONBLOCK : 0));
-  if (fd < 0) return InputOpen::kCannotOpen;
-  const auto refuse = [fd](InputOpen why) {
+  // A FIFO opened without waiting reads as any file after: its reads wait.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      (without_waiting && ::fcntl(fd, F_SETFL, 0) != 0)) {
     ::close(fd);
-    return why;
-  };
-  if (::fstat(fd, &st) != 0) return refuse(InputOpen::kCannotOpen);
-  if (rules.regular_only && !S_ISREG(st.st_mode)) return refuse(InputOpen::kNotRegular);
-  if (S_ISDIR(st.st_mode)) return refuse(InputOpen::kCannotOpen);
-  if (rules.regular_only && ::fcntl(fd, F_SETFL, 0) != 0) return refuse(InputOpen::kCannotOpen);
+    return kNoFile;
+  }
   identity = identity_from(st);
   size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-  file = fd;
-  return InputOpen::kOpened;
+  return fd;
+}
+
+bool kind_at(const std::string& name, FileKind& kind) {
+  const char* path = system_name(name);
+  struct stat st;
+  if (path == nullptr || ::stat(path, &st) != 0) return false;
+  kind = kind_of(st);
+  return true;
 }
 
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
@@ -75,45 +85,34 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   }
 }
 
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file) {
   const char* path = system_name(name);
-  if (path == nullptr) return OutputOpen::kCannotOpen;
-  // A file that did not exist cannot be an input, a link or a device, and
-  // needs no truncation: the usual case, with a split encoding's many
-  // sections, costs one system call.
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    file = fd;
-    return OutputOpen::kOpened;
-  }
-  if (errno != EEXIST) return OutputOpen::kCannotOpen;
+  if (path == nullptr) return WriteOpen::kFailed;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? WriteOpen::kNameTaken : WriteOpen::kFailed;
+  file = fd;
+  return WriteOpen::kOpened;
+}
 
+WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemFile& file) {
+  const char* path = system_name(name);
+  if (path == nullptr) return WriteOpen::kFailed;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   // O_NONBLOCK keeps a FIFO with no reader from hanging the open.
-  if (rules.regular_only) flags |= O_NOFOLLOW | O_NONBLOCK;
-  fd = ::open(path, flags, 0666);
+  if (as_it_stands) flags |= O_NOFOLLOW | O_NONBLOCK;
+  const int fd = ::open(path, flags, 0666);
   if (fd < 0) {
-    return rules.regular_only && (errno == ELOOP || errno == ENXIO) ? OutputOpen::kNotRegular
-                                                                    : OutputOpen::kCannotOpen;
+    return as_it_stands && (errno == ELOOP || errno == ENXIO) ? WriteOpen::kRefused
+                                                              : WriteOpen::kFailed;
   }
-  const auto refuse = [fd](OutputOpen why) {
-    ::close(fd);
-    return why;
-  };
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return refuse(OutputOpen::kCannotOpen);
-  // A second name of the file may stand anywhere: writing would change a
-  // file outside the directory the name says.
-  if (rules.regular_only && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
-    return refuse(OutputOpen::kNotRegular);
-  }
-  if (rules.is_input && rules.is_input(identity_from(st))) return refuse(OutputOpen::kIsAnInput);
-  // Truncated only now, after the checks: a refused file keeps its bytes.
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return refuse(OutputOpen::kCannotOpen);
-  if (rules.regular_only) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
+  if (as_it_stands) ::fcntl(fd, F_SETFL, 0);  // Blocking writes again.
   file = fd;
-  return OutputOpen::kOpened;
+  return WriteOpen::kOpened;
 }
+
+bool truncate_file(SystemFile file) { return ::ftruncate(descriptor(file), 0) == 0; }
+
+bool names_a_device(const std::string&) { return false; }
 
 NameRules system_name_rules() { return {"/", '/', false}; }
 

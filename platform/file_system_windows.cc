@@ -39,7 +39,7 @@ std::wstring last_component(const std::wstring& name) {
 // superscript 1, 2 or 3, in any case, with or without an extension, and
 // with dots or spaces at its end: "nul.txt", "Con", "aux.c." and
 // "com1 .log" all write to a device.
-bool names_a_device(const std::wstring& name) {
+bool is_device_name(const std::wstring& name) {
   std::wstring base = last_component(name);
   base = base.substr(0, base.find(L'.'));
   while (!base.empty() && base.back() == L' ') base.pop_back();
@@ -71,47 +71,67 @@ bool identity_of(const std::string& name, FileIdentity& out) {
   return known;
 }
 
-bool identity_of(SystemFile file, FileIdentity& out) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(handle_of(file)) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(handle_of(file), &info)) {
-    return false;
+bool describe(SystemFile file, FileFacts& out) {
+  const HANDLE h = handle_of(file);
+  out = FileFacts{};
+  switch (GetFileType(h)) {
+    case FILE_TYPE_DISK:
+      break;
+    case FILE_TYPE_PIPE:
+      out.kind = FileKind::kPipe;
+      return true;
+    case FILE_TYPE_CHAR:
+      out.kind = FileKind::kDevice;
+      return true;
+    default:
+      return true;
   }
-  out = identity_from(info);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  // A link or junction opened as it stands is a reparse point.
+  out.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FileKind::kLink
+             : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? FileKind::kDirectory
+                                                                         : FileKind::kRegular;
+  out.links = info.nNumberOfLinks;
+  out.identity = identity_from(info);
+  out.identity_known = true;
   return true;
 }
 
-InputOpen open_for_reading(const std::string& name, const InputRules& rules, SystemFile& file,
-                           FileIdentity& identity, std::uint64_t& size) {
+SystemFile open_for_reading(const std::string& name, bool, FileIdentity& identity,
+                            std::uint64_t& size) {
+  // A Windows open never waits for a pipe's writer: there is nothing to ask
+  // for.
   std::wstring path;
-  if (!system_name(name, path)) return InputOpen::kCannotOpen;
-  if (rules.regular_only) {
-    // A device is not even opened ("NUL.1" is the device NUL), nor a folder.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (names_a_device(path) ||
-        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
-      return InputOpen::kNotRegular;
-    }
-  }
-  // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  if (!system_name(name, path)) return kNoFile;
+  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return InputOpen::kCannotOpen;
+  if (h == INVALID_HANDLE_VALUE) return kNoFile;
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER file_size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
       GetFileSizeEx(h, &file_size)) {
     identity = identity_from(info);
     size = static_cast<std::uint64_t>(file_size.QuadPart);
-  } else if (rules.regular_only) {
-    CloseHandle(h);
-    return InputOpen::kNotRegular;
   } else {
     identity = FileIdentity{};  // a pipe or a device: no file to protect
     size = 0;
   }
-  file = file_of(h);
-  return InputOpen::kOpened;
+  return file_of(h);
+}
+
+bool kind_at(const std::string& name, FileKind& kind) {
+  std::wstring path;
+  if (!system_name(name, path)) return false;
+  if (is_device_name(path)) {
+    kind = FileKind::kDevice;
+    return true;
+  }
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory : FileKind::kRegular;
+  return true;
 }
 
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
@@ -122,46 +142,35 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-OutputOpen open_for_writing(const std::string& name, const OutputRules& rules, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file) {
   std::wstring path;
-  if (!system_name(name, path)) return OutputOpen::kCannotOpen;
-  if (rules.regular_only && names_a_device(path)) return OutputOpen::kNotRegular;
-  // A file that did not exist cannot be an input or a reparse point, and
-  // needs no truncation: the usual case, with a split encoding's many
-  // sections, costs one call.
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE) {
-    file = file_of(h);
-    return OutputOpen::kOpened;
+  if (!system_name(name, path)) return WriteOpen::kFailed;
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_EXISTS ? WriteOpen::kNameTaken : WriteOpen::kFailed;
   }
-  if (GetLastError() != ERROR_FILE_EXISTS) return OutputOpen::kCannotOpen;
-
-  // A name from the data opens a link or junction itself, never its target.
-  const DWORD flags = rules.regular_only ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
-  h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags,
-                  nullptr);
-  if (h == INVALID_HANDLE_VALUE) return OutputOpen::kCannotOpen;
-  const auto refuse = [h](OutputOpen why) {
-    CloseHandle(h);
-    return why;
-  };
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool is_file = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
-  // A second name of the file (a hard link) may stand anywhere: writing
-  // would change a file outside the directory the name says.
-  if (rules.regular_only &&
-      (!is_file || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-       info.nNumberOfLinks > 1)) {
-    return refuse(OutputOpen::kNotRegular);
-  }
-  if (is_file && rules.is_input && rules.is_input(identity_from(info))) {
-    return refuse(OutputOpen::kIsAnInput);
-  }
-  // Truncated only now, after the checks: a refused file keeps its bytes.
-  if (is_file && !SetEndOfFile(h)) return refuse(OutputOpen::kCannotOpen);
   file = file_of(h);
-  return OutputOpen::kOpened;
+  return WriteOpen::kOpened;
+}
+
+WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemFile& file) {
+  std::wstring path;
+  if (!system_name(name, path)) return WriteOpen::kFailed;
+  // As it stands, a link or junction is opened itself, never its target.
+  const DWORD flags = as_it_stands ? FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL;
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return WriteOpen::kFailed;
+  file = file_of(h);
+  return WriteOpen::kOpened;
+}
+
+bool truncate_file(SystemFile file) { return SetEndOfFile(handle_of(file)) != 0; }
+
+bool names_a_device(const std::string& name) {
+  std::wstring path;
+  return system_name(name, path) && is_device_name(path);
 }
 
 NameRules system_name_rules() { return {"\\/:", '\\', true}; }

@@ -3,6 +3,7 @@
 #include "common/printing.h"
 #include "common/settings.h"
 #include "common/version.h"
+#include "console/console.h"
 
 void show_about(const Settings& settings) {
   print_blank_lines(25);

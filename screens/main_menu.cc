@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/printing.h"
+#include "console/console.h"
 #include "decode/decoder.h"
 #include "encode/encoder.h"
 #include "screens/about.h"

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/printing.h"
 #include "common/settings.h"
+#include "console/console.h"
 
 namespace {
 

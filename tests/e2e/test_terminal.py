@@ -338,6 +338,28 @@ class LineEditingCase(TerminalCase):
         os.write(self.fd, b"0")
         self.wait_for(b"Your choice -=>")
 
+    def check_names_listed(self, names, typed, listed):
+        """Tab, Tab after `typed` in a folder of `names`: the list of names
+        shows each as every message shows names (`listed`, its rows, each
+        row ending in LF), and no character of a name reaches the terminal
+        raw."""
+        for name in names:
+            with open(os.path.join(self.dir.encode(), name), "wb") as f:
+                f.write(b"x")
+        self.start_program()
+        try:
+            self.to_the_menu()
+            os.write(self.fd, b"1")
+            self.wait_for(b"Enter input filename -=>")
+            self.type_keys([typed, TAB, PAUSE, TAB])
+            last_row = listed.split(b"\n")[-2]
+            shown = self.wait_for(last_row) + self.wait_for(b"Enter input filename -=> ")
+            self.assertIn(listed, shown.replace(b"\r", b""))
+            for name in names:
+                self.assertNotIn(name[4:], shown)
+        finally:
+            self.stop_program()
+
     def check_rows(self, rows):
         base = self.dir
         for number, (name, earlier, keys, opened, shows) in enumerate(rows):
@@ -421,6 +443,13 @@ class LineEditing(LineEditingCase):
         finally:
             self.stop_program()
 
+    def test_names_in_the_list_are_shown_as_in_messages(self):
+        self.check_names_listed(
+            [b"evil\x1b[2J\x1b[31mRED", b"evil\x9b", b"evil\xc2\x9b2J", b"evil\xe2\x80\xaetxt.exe"],
+            b"ev",
+            b"evil\\x1B[2J\\x1B[31mRED  evil\\u009B2J\n"
+            b"evil\\x9B                evil\\u202Etxt.exe\n")
+
     @unittest.skipUnless(shutil.which("bash"), "no bash to run the program under job control")
     def test_ctrl_z_stops_the_program_and_fg_goes_on_editing(self):
         # Under a shell with job control, as a person would be. While the
@@ -477,6 +506,11 @@ class WindowsLineEditing(LineEditingCase):
 
     def test_keys_at_the_name_prompt(self):
         self.check_rows(WINDOWS_ROWS)
+
+    def test_names_in_the_list_are_shown_as_in_messages(self):
+        # Names that Windows allows: no control bytes, all UTF-8.
+        self.check_names_listed([b"evil\xc2\x9b2J", b"evil\xe2\x80\xaetxt.exe"], b"ev",
+                                b"evil\\u009B2J       evil\\u202Etxt.exe\n")
 
 
 @unittest.skipUnless(LINE_EDITOR in ("libedit", "none") and not ON_WINDOWS,

@@ -1,7 +1,7 @@
 #include "tests/support/scripted_console.h"
 
-#include "platform/console.h"
-#include "platform/console_buffer.h"
+#include "console/console.h"
+#include "console/console_buffer.h"
 
 namespace {
 

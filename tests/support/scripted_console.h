@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 // The console of the unit tests: keys and typed lines come from a script,
 // and what the program writes is collected untranslated (a "\r\n" stays

@@ -1,4 +1,4 @@
-#include "platform/console_buffer.h"
+#include "console/console_buffer.h"
 
 #include <gtest/gtest.h>
 

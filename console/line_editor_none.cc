@@ -1,6 +1,6 @@
 // A build without line editing: typed lines are read as the terminal's own
 // line reading gives them.
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 EditedLine edit_line(std::string_view, LineKind, const NextKey&, std::string&) {
   return EditedLine::kNoEditor;

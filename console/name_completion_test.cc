@@ -1,4 +1,4 @@
-#include "platform/name_completion.h"
+#include "console/name_completion.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_fixtures.h"
+#include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,6 +99,14 @@ TEST(NameCompletion, ListsInColumnsReadDownwards) {
       {{"a", "bb", "ccc", "d", "e"}, 13, "a    ccc  e\nbb   d\n"},
       {{"caf\xc3\xa9", "x"}, 80, "caf\xc3\xa9  x\n"},  // é is one column wide
       {{"a-name-wider-than-the-screen", "b"}, 10, "a-name-wider-than-the-screen\nb\n"},
+      // Each name as the screen shows names, and as wide as it is shown.
+      {{"evil\x1b[2J\x1b[31mRED", "x\xc2\x9b",
+        "\xe2\x80\xae"
+        "exe",
+        "y"},
+       50,
+       "evil\\x1B[2J\\x1B[31mRED  \\u202Eexe\n"
+       "x\\u009B                 y\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

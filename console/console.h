@@ -1,5 +1,5 @@
-#ifndef PLATFORM_CONSOLE_H_
-#define PLATFORM_CONSOLE_H_
+#ifndef CONSOLE_CONSOLE_H_
+#define CONSOLE_CONSOLE_H_
 
 #include <cstdint>
 #include <string>
@@ -47,4 +47,4 @@ void write_text(std::string_view text);
 // Sends everything written so far on its way.
 void flush_output();
 
-#endif  // PLATFORM_CONSOLE_H_
+#endif  // CONSOLE_CONSOLE_H_

@@ -1,7 +1,9 @@
-#include "platform/name_completion.h"
+#include "console/name_completion.h"
 
 #include <algorithm>
 #include <cstddef>
+
+#include "console/shown_names.h"
 
 namespace {
 
@@ -52,20 +54,25 @@ NameCompletion complete_name(std::string_view typed, const NameRules& rules) {
 }
 
 std::string list_in_columns(const std::vector<std::string>& names, std::size_t width) {
+  std::vector<std::string> shown_names;
+  shown_names.reserve(names.size());
+  for (const std::string& name : names) shown_names.push_back(shown(name));
   const auto width_of = [](const std::string& name) {
     return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char ch) {
       return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     }));
   };
   std::size_t widest = 0;
-  for (const std::string& name : names) widest = std::max(widest, width_of(name));
+  for (const std::string& name : shown_names) widest = std::max(widest, width_of(name));
   const std::size_t columns = std::max<std::size_t>(1, (width + 2) / (widest + 2));
-  const std::size_t rows = (names.size() + columns - 1) / columns;
+  const std::size_t rows = (shown_names.size() + columns - 1) / columns;
   std::string text;
   for (std::size_t row = 0; row < rows; ++row) {
-    for (std::size_t at = row; at < names.size(); at += rows) {
-      text += names[at];
-      if (at + rows < names.size()) text.append(widest + 2 - width_of(names[at]), ' ');
+    for (std::size_t at = row; at < shown_names.size(); at += rows) {
+      text += shown_names[at];
+      if (at + rows < shown_names.size()) {
+        text.append(widest + 2 - width_of(shown_names[at]), ' ');
+      }
     }
     text += '\n';
   }

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_TERMINAL_KEYS_H_
-#define PLATFORM_TERMINAL_KEYS_H_
+#ifndef CONSOLE_TERMINAL_KEYS_H_
+#define CONSOLE_TERMINAL_KEYS_H_
 
 #include <cstddef>
 #include <string_view>
@@ -20,4 +20,4 @@ inline constexpr char kEscape = '\x1b';
 // lone ESC is the Escape key only once no further byte comes.
 std::size_t escape_sequence_length(std::string_view bytes);
 
-#endif  // PLATFORM_TERMINAL_KEYS_H_
+#endif  // CONSOLE_TERMINAL_KEYS_H_

@@ -1,12 +1,12 @@
-#ifndef PLATFORM_CONSOLE_BUFFER_H_
-#define PLATFORM_CONSOLE_BUFFER_H_
+#ifndef CONSOLE_CONSOLE_BUFFER_H_
+#define CONSOLE_CONSOLE_BUFFER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // The bytes of the console, the same on every system: output gathered with
 // every LF turned into CR LF, and one input buffer that keys and typed lines
@@ -64,4 +64,4 @@ class ConsoleBuffer {
   std::size_t input_pos_ = 0;
 };
 
-#endif  // PLATFORM_CONSOLE_BUFFER_H_
+#endif  // CONSOLE_CONSOLE_BUFFER_H_

@@ -2,28 +2,23 @@
 // reach it through the console's own input, so that keys and lines keep
 // their order, and the line it gives back is turned into the very bytes that
 // were typed, whatever the locale.
-#include "platform/line_editor.h"
+#include "console/line_editor.h"
 
 #include <histedit.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/name_completion.h"
-#include "platform/terminal_keys.h"
+#include "console/name_completion.h"
+#include "console/terminal_keys.h"
+#include "platform/file_system.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -132,58 +127,17 @@ bool passes(std::string_view key) {
                      [&wide](const SequenceKey& k) { return wide == k.keys; });
 }
 
-// The editor reading a line, for the handler of Ctrl-Z.
+// The editor reading a line, for Ctrl-Z: stopped, the program hands the
+// terminal back with its own settings, as the shell expects them; once it
+// goes on (fg), the terminal is the editor's again and the prompt and the
+// line are drawn again. Without this, the terminal would echo every key the
+// editor draws itself.
 EditLine* editing = nullptr;
-
-// Ctrl-Z while a line is edited stops the program with the terminal's own
-// settings, as the shell expects them; once it goes on (fg), the terminal is
-// the editor's again and the prompt and the line are drawn again. Without
-// this, the terminal would echo every key the editor draws itself.
-extern "C" void stop_editing(int) {
-  const int saved_errno = errno;
-  el_wset(editing, EL_PREP_TERM, 0);
-  struct sigaction stop = {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction handler;
-  sigaction(SIGTSTP, &stop, &handler);
-  raise(SIGTSTP);
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stops, nullptr);  // the program stops here
-  sigaction(SIGTSTP, &handler, nullptr);
+void leave_editing() { el_wset(editing, EL_PREP_TERM, 0); }
+void back_to_editing() {
   el_wset(editing, EL_PREP_TERM, 1);
   el_wset(editing, EL_REFRESH);
-  errno = saved_errno;
 }
-
-// Ctrl-Z handled as above for the life of the object, unless the program
-// was started with it ignored.
-class StopWhileEditing {
- public:
-  explicit StopWhileEditing(EditLine* el) {
-    struct sigaction handler = {};
-    handler.sa_handler = stop_editing;
-    sigemptyset(&handler.sa_mask);
-    handler.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, nullptr, &previous_);
-    if (previous_.sa_handler != SIG_DFL) return;
-    editing = el;
-    sigaction(SIGTSTP, &handler, nullptr);
-    installed_ = true;
-  }
-  ~StopWhileEditing() {
-    if (installed_) sigaction(SIGTSTP, &previous_, nullptr);
-    editing = nullptr;
-  }
-  StopWhileEditing(const StopWhileEditing&) = delete;
-  StopWhileEditing& operator=(const StopWhileEditing&) = delete;
-
- private:
-  struct sigaction previous_;
-  bool installed_ = false;
-};
 
 // The terminal's own line reading keeps at most this many bytes of a line;
 // an edited line is held to the same.
@@ -200,7 +154,7 @@ class Editor {
 
   EditedLine read(std::string_view prompt, LineKind kind, const NextKey& next_key,
                   std::string& line) {
-    const locale_t previous = text_locale_ ? uselocale(text_locale_) : nullptr;
+    const Utf8Text utf8;
     prompt_ = widen(prompt);
     kind_ = kind;
     next_key_ = &next_key;
@@ -215,13 +169,13 @@ class Editor {
     int count = 0;
     const wchar_t* got;
     {
-      StopWhileEditing stops(el_);
+      editing = el_;
+      const StopWhileEditing stops(leave_editing, back_to_editing);
       el_wset(el_, EL_PREP_TERM, 1);
       got = el_wgets(el_, &count);
       el_wset(el_, EL_PREP_TERM, 0);
     }
     next_key_ = nullptr;
-    if (previous) uselocale(previous);
     if (got == nullptr || count <= 0) return EditedLine::kInputEnded;
     std::wstring typed(got, static_cast<std::size_t>(count));
     if (!typed.empty() && typed.back() == L'\n') typed.pop_back();
@@ -242,18 +196,12 @@ class Editor {
   }
 
   Editor() {
-    // The editor draws its characters and measures their widths in the
-    // locale's character set: the user's when it is UTF-8, else C.UTF-8, as
-    // terminals show text. The bytes handed back do not depend on it.
-    text_locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
-    if (text_locale_ && std::strcmp(nl_langinfo_l(CODESET, text_locale_), "UTF-8") != 0) {
-      freelocale(text_locale_);
-      text_locale_ = nullptr;
+    // The editor draws its characters and measures their widths as UTF-8,
+    // as terminals show text.
+    {
+      const Utf8Text utf8;
+      el_ = el_init("pelkan", stdin, stdout, stderr);
     }
-    if (!text_locale_) text_locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    const locale_t previous = text_locale_ ? uselocale(text_locale_) : nullptr;
-    el_ = el_init("pelkan", stdin, stdout, stderr);
-    if (previous) uselocale(previous);
     int edits = 0;
     if (el_ && (el_wget(el_, EL_EDITMODE, &edits) != 0 || edits == 0)) {
       el_end(el_);  // a terminal that cannot move its cursor
@@ -354,9 +302,7 @@ class Editor {
   static void show_candidates(EditLine* el, const std::vector<std::string>& names) {
     FILE* out = nullptr;
     if (el_wget(el, EL_GETFP, 1, &out) != 0 || out == nullptr) return;
-    winsize size = {};
-    const std::size_t width =
-        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const std::size_t width = terminal_width();
     // The terminal sends each LF out as CR LF, as the editor's own lines.
     std::string text = "\n";
     text += list_in_columns(names, width);
@@ -367,7 +313,6 @@ class Editor {
   EditLine* el_ = nullptr;
   HistoryW* names_ = nullptr;
   HistoryW* numbers_ = nullptr;
-  locale_t text_locale_ = nullptr;
   // Set for the length of one read.
   std::wstring prompt_;
   LineKind kind_ = LineKind::kName;
@@ -381,6 +326,8 @@ class Editor {
 
 EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey& next_key,
                      std::string& line) {
+  // The editor draws on standard output: a terminal too, or no editing.
+  if (!standard_output_is_terminal()) return EditedLine::kNoEditor;
   Editor* editor = Editor::get();
   if (!editor) return EditedLine::kNoEditor;
   return editor->read(prompt, kind, next_key, line);

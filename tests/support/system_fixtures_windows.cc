@@ -1,4 +1,4 @@
-#include "platform/test_fixtures.h"
+#include "tests/support/system_fixtures.h"
 
 #include <windows.h>
 

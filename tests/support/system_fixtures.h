@@ -1,5 +1,5 @@
-#ifndef PLATFORM_TEST_FIXTURES_H_
-#define PLATFORM_TEST_FIXTURES_H_
+#ifndef TESTS_SUPPORT_SYSTEM_FIXTURES_H_
+#define TESTS_SUPPORT_SYSTEM_FIXTURES_H_
 
 #include <cstdint>
 #include <string>
@@ -36,4 +36,4 @@ bool limit_file_size(std::uint64_t bytes);
 // Sets `name` to a file that opens but fails at its first read.
 bool unreadable_file(std::string& name);
 
-#endif  // PLATFORM_TEST_FIXTURES_H_
+#endif  // TESTS_SUPPORT_SYSTEM_FIXTURES_H_

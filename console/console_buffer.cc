@@ -1,4 +1,4 @@
-#include "platform/console_buffer.h"
+#include "console/console_buffer.h"
 
 std::size_t ConsoleBuffer::add_output(std::string_view text, bool to_console) {
   for (const char ch : text) {

@@ -1,17 +1,35 @@
-#include "platform/test_fixtures.h"
+#include "tests/support/system_fixtures.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Whether `name` opens with `mode` ("r" or "a").
+bool opens(const std::string& name, const char* mode) {
+  std::FILE* file = std::fopen(name.c_str(), mode);
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
 
 bool make_link(const std::string& target, const std::string& name) {
-  return ::symlink(target.c_str(), name.c_str()) == 0;
+  std::error_code failed;
+  std::filesystem::create_symlink(target, name, failed);
+  return !failed;
 }
 
 bool make_hard_link(const std::string& target, const std::string& name) {
-  return ::link(target.c_str(), name.c_str()) == 0;
+  std::error_code failed;
+  std::filesystem::create_hard_link(target, name, failed);
+  return !failed;
 }
 
 bool make_fifo(const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; }
@@ -26,13 +44,13 @@ bool device_series(std::string&) { return false; }
 
 bool full_disk_file(std::string& name) {
   name = "/dev/full";
-  return ::access(name.c_str(), W_OK) == 0;
+  return opens(name, "a");
 }
 
 bool limit_file_size(std::uint64_t bytes) {
   // The program ignores the signal such a write raises (start_console); so
   // do the tests, which never call it.
-  ::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit;
   if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
   limit.rlim_cur = bytes == 0 ? limit.rlim_max : static_cast<rlim_t>(bytes);
@@ -42,5 +60,5 @@ bool limit_file_size(std::uint64_t bytes) {
 bool unreadable_file(std::string& name) {
   // Reading this process's memory from address 0 fails with an I/O error.
   name = "/proc/self/mem";
-  return ::access(name.c_str(), R_OK) == 0;
+  return opens(name, "r");
 }

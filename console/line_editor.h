@@ -1,11 +1,11 @@
-#ifndef PLATFORM_LINE_EDITOR_H_
-#define PLATFORM_LINE_EDITOR_H_
+#ifndef CONSOLE_LINE_EDITOR_H_
+#define CONSOLE_LINE_EDITOR_H_
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // Typed lines edited as a shell's are, for a terminal on standard input and
 // output: the cursor moves within the line (arrows, Home, End, Ctrl-A, Ctrl-E)
@@ -30,4 +30,4 @@ enum class EditedLine { kLine, kInputEnded, kNoEditor };
 EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey& next_key,
                      std::string& line);
 
-#endif  // PLATFORM_LINE_EDITOR_H_
+#endif  // CONSOLE_LINE_EDITOR_H_

@@ -1,0 +1,97 @@
+"""A name on the screen is the name on disk: every place that shows a name
+shows it by one rule, so that no character of it acts on the terminal or
+reorders what is shown, and a begin line's name that holds such a character
+is refused before anything is written."""
+import os
+import unittest
+
+from pelkan_run import ON_WINDOWS, PelkanCase, screen, posix_only
+
+# (what, name, as shown, as the encoder's output name is shown, refused from
+# a begin line)
+NAMES = [
+    ("plain", b"notes.txt", b"notes.txt", b"notes.uue", False),
+    ("UTF-8 letters", "caf\u00e9\u20ac.txt".encode(), "caf\u00e9\u20ac.txt".encode(),
+     "caf\u00e9\u20ac.uue".encode(), False),
+    ("a letter of an older code page", b"caf\xe9.txt", b"caf\xe9.txt", b"caf\xe9.uue", False),
+    ("a raw 0x9B, a letter in the PC code pages", b"x\x9b2Jy.txt", b"x\\x9B2Jy.txt",
+     b"x\\x9B2Jy.uue", False),
+    ("an escape sequence", b"evil\x1b[2J\x1b[31mRED", b"evil\\x1B[2J\\x1B[31mRED",
+     b"evil\\x1B[2J\\x1B[31mRED.uue", True),
+    ("a C1 CSI written as UTF-8", b"x\xc2\x9b2Jy", b"x\\u009B2Jy", b"x\\u009B2Jy.uue", True),
+    ("a C1 NEL written as UTF-8", b"a\xc2\x85b", b"a\\u0085b", b"a\\u0085b.uue", True),
+    ("a right-to-left override", b"invoice\xe2\x80\xaetxt.exe", b"invoice\\u202Etxt.exe",
+     b"invoice\\u202Etxt.uue", True),
+    ("a first-strong isolate", b"a\xe2\x81\xa8b.txt", b"a\\u2068b.txt", b"a\\u2068b.uue", True),
+]
+
+DATA = b"#86)C\n`\nend\n"  # "abc"
+
+
+class ShownNames(PelkanCase):
+
+    def clear(self):
+        for entry in os.listdir(self.dir.encode()):
+            os.remove(os.path.join(self.dir.encode(), entry))
+
+    def assert_never_raw(self, name, shown, out):
+        if shown != name:
+            self.assertNotIn(name, out)
+
+    def test_the_decoders_name_and_refusal(self):
+        for what, name, shown, _, refused in NAMES:
+            with self.subTest(what):
+                self.clear()
+                self.write("in.uue", b"begin 644 " + name + b"\n" + DATA)
+                out = self.run_pelkan("-din.uue")
+                self.assert_never_raw(name, shown, out)
+                if refused:
+                    self.assertTrue(out.endswith(screen(
+                        b"Opening input file in.uue for decoding...\r\n"
+                        b"Refusing output file name " + shown + b" from the begin line!\r\n")),
+                        out)
+                    self.assertEqual(os.listdir(self.dir), ["in.uue"])
+                    continue
+                self.assertIn(screen(b"    uudecoded output file will be named " + shown +
+                                     b"\r\n"), out)
+                # Windows names are UTF-8 here: the others name no file there.
+                if not ON_WINDOWS:
+                    with open(os.path.join(self.dir.encode(), name), "rb") as f:
+                        self.assertEqual(f.read(), b"abc")
+
+    def test_typed_names_that_open_nothing(self):
+        # Typed at the menu's prompts, through a pipe on either system.
+        for what, name, shown, _, _ in NAMES:
+            with self.subTest(what):
+                self.clear()
+                decoding = self.run_pelkan(stdin=b" 2" + name + b"\n\n0")
+                self.assertIn(screen(b"Opening input file " + shown + b" for decoding...\r\n"
+                                     b"Unable to open input file " + shown + b"!\r\n"), decoding)
+                self.assert_never_raw(name, shown, decoding)
+                encoding = self.run_pelkan(stdin=b" 1" + name + b"\n\n0")
+                self.assertIn(screen(b"\r\nOpening input file " + shown + b" for encoding...\r\n"
+                                     b"Error opening input file " + shown + b"\r\n"), encoding)
+                self.assert_never_raw(name, shown, encoding)
+                self.assertEqual(os.listdir(self.dir), [])
+
+    @posix_only("file names that are no UTF-8, nor control characters in names")
+    def test_the_encoders_names(self):
+        # The encoder writes every such name into its begin line as it is;
+        # decoding it back is the decoder's table above.
+        for what, name, shown, shown_output, _ in NAMES:
+            with self.subTest(what):
+                self.clear()
+                with open(os.path.join(self.dir.encode(), name), "wb") as f:
+                    f.write(b"abc")
+                out = self.run_pelkan(b"-e" + name)
+                self.assertTrue(out.endswith(screen(
+                    b"\r\nOpening input file " + shown + b" for encoding...\r\n"
+                    b"    Writing uuencoded file " + shown_output + b"...\r\n")), out)
+                self.assert_never_raw(name, shown, out)
+                output = name.split(b".")[0] + b".uue"
+                with open(os.path.join(self.dir.encode(), output), "rb") as f:
+                    self.assertIn(b"\r\nbegin 644 " + name + b"\r\n", f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
