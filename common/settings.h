@@ -8,13 +8,13 @@ inline constexpr std::int16_t kMaxCellsPerLine = 19;
 
 // The run-wide settings. `main` owns the one value of a run: set from the
 // defaults at start, changed by the command line and the options menu, read
-// by the encoder and the decoder, never stored anywhere. On/off settings are
-// true when non-zero.
+// by the encoder and the decoder, never stored anywhere. The numbers keep
+// the widths they have always been read in (a typed 65548 cells is 12).
 struct Settings {
   std::int16_t cells_per_line = 15;  // 1 to kMaxCellsPerLine
-  std::int16_t split_large_files = 0;
-  std::int16_t merge_multiple_files = 0;
-  std::int16_t interactive = 1;          // cleared by any -D or -E argument
+  bool split_large_files = false;
+  bool merge_multiple_files = false;
+  bool interactive = true;               // cleared by any -D or -E argument
   std::int32_t max_output_size = 16383;  // greater than 0
 };
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "common/shown_names.h"
 #include "console/name_completion.h"
-#include "console/shown_names.h"
 #include "platform/file_system.h"
 #include "platform/terminal.h"
 #include "platform/utf16.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/shown_names.h"
+#include "common/shown_names.h"
 
 namespace {
 

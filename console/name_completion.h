@@ -40,7 +40,7 @@ NameCompletion complete_name(std::string_view typed, const NameRules& rules);
 
 // `names` laid out for a screen `width` characters wide, as a shell lists
 // them: in columns two spaces apart, read downwards, each row ending in LF.
-// Each name is written as the screen shows names (console/shown_names.h),
+// Each name is written as the screen shows names (common/shown_names.h),
 // so no name acts on the terminal; a character of UTF-8 counts as one,
 // whatever its bytes.
 std::string list_in_columns(const std::vector<std::string>& names, std::size_t width);

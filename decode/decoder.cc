@@ -1,19 +1,17 @@
 #include "decode/decoder.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/file_names.h"
-#include "common/messages.h"
-#include "common/printing.h"
-#include "console/console.h"
-#include "console/shown_names.h"
+#include "common/shown_names.h"
 #include "decode/begin_line.h"
-#include "decode/damage.h"
 #include "decode/decoder_testing.h"
 #include "decode/line_source.h"
 #include "decode/section_reader.h"
 #include "io/binary_file.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/text_file.h"
 #include "platform/file_system.h"
@@ -28,25 +26,25 @@ std::string last_component(const std::string& name) {
 }
 
 // The file that section `number` of a decoding is read from: the input
-// itself, or with merging its name cut after the first "." with the number
-// appended.
+// itself, or with merging its name cut after the first "." of the file's
+// own name with the number appended.
 std::string section_file(const std::string& input_name, bool merging, std::int64_t number) {
   return merging ? section_name(input_name, number) : input_name;
 }
 
 // One decoding: what its steps share, set once at its start.
 struct Decoding {
-  Decoding(const Settings& settings_in, const std::string& input_name_in,
-           std::string& output_name_in, LineReading reading)
-      : settings(settings_in),
-        input_name(input_name_in),
+  Decoding(const Settings& settings, const std::string& input_name_in, std::string& output_name_in,
+           DecodeEvents& events_in, LineReading reading)
+      : input_name(input_name_in),
         output_name(output_name_in),
-        merging(settings_in.merge_multiple_files != 0),
+        events(events_in),
+        merging(settings.merge_multiple_files),
         reader(lines, merging, reading) {}
 
-  const Settings& settings;
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
+  DecodeEvents& events;
   const bool merging;
 
   TextFile input;
@@ -54,15 +52,14 @@ struct Decoding {
   SectionReader reader;
   std::string section;  // the name of the section file being read
   BinaryWriter output;
+  std::int64_t files_written = 0;
   bool output_made = false;  // an output was opened for the encoding being decoded
   FileIdentity output_identity;
   bool output_identity_known = false;
   // Without merging, the outputs of the encodings decoded before this one
   // from the same file, which a later one must not overwrite.
   std::vector<FileIdentity> earlier_outputs;
-
   bool read_end_line = false;
-  bool warned = false;
 };
 
 // Whether `existing`, a file standing at the output's name, is one the
@@ -82,7 +79,7 @@ bool is_an_input(const Decoding& d, const FileIdentity& first, const FileIdentit
 
 // Picks the output name for an encoding and opens the output: the caller's
 // name, unless it is empty or `from_begin_line`, else the begin line's.
-// Returns false after reporting why it cannot be written.
+// Returns false after telling why it cannot be written.
 bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
   OutputRules rules;
   if (d.output_name.empty() || from_begin_line) {
@@ -94,7 +91,7 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
     // A name longer than the begin line kept is no name any system takes.
     if (name.empty() || name == "." || name == ".." || begin.name_cut ||
         holds_control(begin.name)) {
-      print("Refusing output file name ", shown(begin.name), " from the begin line!\r\n");
+      d.events.begin_name_refused(begin.name);
       return false;
     }
     d.output_name = name;
@@ -102,31 +99,31 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
     // nor hang on a FIFO.
     rules.regular_only = true;
   }
-  print("    uudecoded output file will be named ", shown(d.output_name), "\r\n");
+  d.events.output_named(d.output_name);
   bool earlier_output = false;
   rules.is_input = [&d, &earlier_output, first = d.input.identity()](const FileIdentity& existing) {
     earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
                      d.earlier_outputs.end();
     return earlier_output || is_an_input(d, first, existing);
   };
-  const OutputOpen opened = d.output.open(d.output_name, rules);
-  if (opened == OutputOpen::kOpened) {
-    d.output_made = true;
-    d.output_identity_known = d.output.identity(d.output_identity);
-    if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
-    return true;
+  switch (d.output.open(d.output_name, rules)) {
+    case OutputOpen::kOpened:
+      d.output_made = true;
+      ++d.files_written;
+      d.output_identity_known = d.output.identity(d.output_identity);
+      if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
+      return true;
+    case OutputOpen::kNotRegular:
+      d.events.output_refused(d.output_name, OutputRefusal::kNotRegular);
+      return false;
+    case OutputOpen::kIsAnInput:
+      d.events.output_refused(d.output_name, earlier_output ? OutputRefusal::kEarlierOutput
+                                                            : OutputRefusal::kIsAnInput);
+      return false;
+    case OutputOpen::kCannotOpen:
+      break;
   }
-  if (opened == OutputOpen::kNotRegular) {
-    print("Refusing to write through ", shown(d.output_name), ", which is not a regular file!\r\n");
-    return false;
-  }
-  report_output_open_error(d.output_name);
-  if (earlier_output) {
-    write_text("    It holds a file decoded from an earlier encoding in the same input.\r\n");
-  } else if (opened == OutputOpen::kIsAnInput) {
-    write_text("    It is an input file, which writing would destroy.\r\n");
-  }
-  wait_for_key(d.settings, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
+  d.events.output_refused(d.output_name, OutputRefusal::kCannotOpen);
   return false;
 }
 
@@ -137,38 +134,11 @@ bool is_the_output(const Decoding& d) {
   return d.output_identity_known && d.input.identity() == d.output_identity;
 }
 
-// "1 line" or "2 lines".
-std::string count_of(std::int64_t count, std::string_view what) {
-  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
-}
-
 // After a section file: the lines in it that the data cannot vouch for.
 void report_damage(Decoding& d) {
   const DamageReport& damage = d.reader.damage();
-  const std::string output = shown(d.output_name);
-  if (damage.damaged().count > 0) {
-    print("    ", shown(d.section), ": ", count_of(damage.damaged().count, "damaged data line"),
-          " skipped, the first at line ", std::to_string(damage.damaged().first), ": ", output,
-          " is likely corrupt.\r\n");
-    d.warned = true;
-  }
-  if (damage.doubtful().count > 0) {
-    const bool one = damage.doubtful().count == 1;
-    print(
-        "    ", shown(d.section), ": ", count_of(damage.doubtful().count, "doubtful line"),
-        " skipped, the first at line ", std::to_string(damage.doubtful().first), ": ",
-        one ? "it may be a data line stripped of its" : "they may be data lines stripped of their",
-        " trailing blanks, so ", output, " may be corrupt.\r\n");
-    d.warned = true;
-  }
-  if (damage.stray().count > 0) {
-    print("    ", shown(d.section), ": ", count_of(damage.stray().count, "line"),
-          " that no encoder writes decoded as data, the first at line ",
-          std::to_string(damage.stray().first), ": ", output, " is likely corrupt.\r\n",
-          "    If it holds several mails, save each as a numbered section (",
-          shown(section_name(d.input_name, 1)), ", ", shown(section_name(d.input_name, 2)),
-          ", ...) and decode them with -m.\r\n");
-    d.warned = true;
+  if (damage.damaged().count > 0 || damage.doubtful().count > 0 || damage.stray().count > 0) {
+    d.events.damage_found(d.section, d.input_name, d.output_name, damage);
   }
 }
 
@@ -191,16 +161,10 @@ void report_later_sections(Decoding& d, std::int64_t stopped_at) {
     last = std::max(last, number);
     ++later;
   });
-  const std::string output = shown(d.output_name);
-  if (later == 1) {
-    print("    A later section, ", shown(section_name(d.input_name, first)),
-          ", was not read: its data is not in ", output, ".\r\n");
-  } else if (later > 1) {
-    print("    Later sections ", shown(section_name(d.input_name, first)), " to ",
-          shown(section_name(d.input_name, last)), " (", std::to_string(later),
-          " files) were not read: their data is not in ", output, ".\r\n");
+  if (later > 0) {
+    d.events.later_sections_unread(section_name(d.input_name, first),
+                                   section_name(d.input_name, last), later, d.output_name);
   }
-  if (later > 0) d.warned = true;
 }
 
 // After an encoding whose data ended without its end line: the output may
@@ -208,17 +172,8 @@ void report_later_sections(Decoding& d, std::int64_t stopped_at) {
 // (number `stopped_at`) that exist were not read.
 void report_incomplete(Decoding& d, std::int64_t stopped_at) {
   if (d.read_end_line || !d.output_made) return;
-  print("    No end line found: ", shown(d.output_name), " may be incomplete.\r\n");
-  d.warned = true;
+  d.events.incomplete(d.output_name);
   if (d.merging) report_later_sections(d, stopped_at);
-}
-
-// Says that a merge ends before section `d.section`, after `why`, and waits
-// for a key in the menu-driven mode.
-void end_of_series(const Decoding& d, std::string_view why) {
-  print(why, "    ...assuming no more sections.");
-  wait_for_key(d.settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n",
-               "\r\n");
 }
 
 // How the data of one section file ended.
@@ -226,56 +181,65 @@ enum class SectionEnd {
   kDataRanOut,  // the next section of a series may go on with the data
   kEndLine,     // the encoding is complete
   kBeginLine,   // a later section starts another encoding
-  kNoData,      // neither data nor the end line: reported; the decoding stops
-  kFailed,      // reported; the decoding stops
+  kNoData,      // neither data nor the end line: told; the decoding stops
+  kReadFailed,  // told; the decoding stops
+  kWriteFailed,
 };
 
 // Decodes the data lines of the section file being read into the output.
 SectionEnd decode_section(Decoding& d) {
   const SectionStop stop = d.reader.read(d.output);
   if (stop == SectionStop::kWriteFailed) {
-    report_write_error(d.output_name);
-    return SectionEnd::kFailed;
+    d.events.write_failed(d.output_name);
+    return SectionEnd::kWriteFailed;
   }
   if (d.input.read_failed()) {
-    report_read_error(d.section);
+    d.events.read_failed(d.section);
     d.output.close();
-    return SectionEnd::kFailed;
+    return SectionEnd::kReadFailed;
   }
   if (stop == SectionStop::kBeginLine) {
     report_damage(d);
     return SectionEnd::kBeginLine;
   }
   if (!d.reader.found_data()) {
-    wait_for_key(d.settings, KeyWait::kAlways,
-                 "\aNo legitimate data found!   Press any key to continue...");
-    // With merging, what the section held and the rest of the series is
-    // said below the prompt.
-    if (d.merging) {
-      write_text("\r\n");
-      report_damage(d);
-    }
-    if (!d.output.close()) report_write_error(d.output_name);
+    d.events.no_data(d.merging);
+    // With merging, what the section held is told too.
+    if (d.merging) report_damage(d);
+    if (!d.output.close()) d.events.write_failed(d.output_name);
     return SectionEnd::kNoData;
   }
   report_damage(d);
   return stop == SectionStop::kEndLine ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
 }
 
-// Closes the output of an encoding; false after reporting a failed write.
+// Closes the output of an encoding; false after telling of a failed write.
 bool close_output(Decoding& d) {
   if (d.output.is_open() && !d.output.close()) {
-    report_write_error(d.output_name);
+    d.events.write_failed(d.output_name);
     return false;
   }
   return true;
 }
 
+// What a section that stopped the decoding makes of its outcome.
+DecodeOutcome outcome_of(SectionEnd end) {
+  switch (end) {
+    case SectionEnd::kNoData:
+      return DecodeOutcome::kNoData;
+    case SectionEnd::kReadFailed:
+      return DecodeOutcome::kReadFailed;
+    default:
+      return DecodeOutcome::kWriteFailed;
+  }
+}
+
 // Without merging, after an encoding that ended with its end line: the
 // encodings that follow it in the same file (a mailbox saved whole), each
-// decoded in turn into the file its begin line names. Returns false after a
+// decoded in turn into the file its begin line names. The last may end
+// without its end line, which the caller tells. Returns the outcome of a
 // failure that ends the decoding.
-bool decode_further_encodings(Decoding& d) {
+std::optional<DecodeOutcome> decode_further_encodings(Decoding& d) {
   while (const std::optional<BeginLine> begin = find_begin_line(d.lines, true)) {
     d.output_made = false;
     d.output_identity_known = false;
@@ -283,28 +247,31 @@ bool decode_further_encodings(Decoding& d) {
     if (!open_output(d, *begin, true)) continue;
     d.reader.start_encoding();
     const SectionEnd end = decode_section(d);
-    if (end == SectionEnd::kFailed || end == SectionEnd::kNoData) return false;
-    // The file ended inside it: that is said when the decoding ends.
-    if (end != SectionEnd::kEndLine) return true;
+    if (end != SectionEnd::kEndLine && end != SectionEnd::kDataRanOut) return outcome_of(end);
+    if (end == SectionEnd::kDataRanOut) return std::nullopt;
     d.read_end_line = true;
-    if (!close_output(d)) return false;
+    if (!close_output(d)) return DecodeOutcome::kWriteFailed;
   }
   if (d.input.read_failed()) {
-    report_read_error(d.section);
-    return false;
+    d.events.read_failed(d.section);
+    return DecodeOutcome::kReadFailed;
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::int16_t decode_file_reading(const Settings& settings, const std::string& input_name,
-                                 std::string& output_name, LineReading reading) {
-  Decoding d(settings, input_name, output_name, reading);
+DecodeResult decode_file_reading(const Settings& settings, const std::string& input_name,
+                                 std::string& output_name, DecodeEvents& events,
+                                 LineReading reading) {
+  Decoding d(settings, input_name, output_name, events, reading);
+  const auto result = [&d](DecodeOutcome outcome) -> DecodeResult {
+    return {outcome, d.files_written};
+  };
   std::int64_t number = 1;
   for (;; ++number) {
     d.section = section_file(input_name, d.merging, number);
-    print("Opening input file ", shown(d.section), " for decoding...\r\n");
+    events.opening_section(d.section);
     d.lines.clear();
     // A section's name was made here, not typed: only a regular file is
     // read, so a FIFO planted at "big.3" cannot hang the merge, nor a
@@ -312,50 +279,46 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
     if (opened != InputOpen::kOpened) {
       if (!d.merging) {
-        print("Unable to open input file ", shown(d.section), "!\r\n");
-        return -1;
+        events.input_unopened(d.section);
+        return result(DecodeOutcome::kInputUnopened);
       }
-      end_of_series(d, opened == InputOpen::kNotRegular
-                           ? "    Not reading next file (" + shown(d.section) +
-                                 "): it is not a regular file\r\n"
-                           : "    Unable to open next file (" + shown(d.section) + ")\r\n");
+      events.series_ends(
+          d.section,
+          opened == InputOpen::kNotRegular ? SeriesEnd::kNotRegular : SeriesEnd::kMissing, 0);
       break;
     }
     if (number == 1) {
       const std::optional<BeginLine> begin = find_begin_line(d.lines, false);
       if (!begin) {
         if (d.input.read_failed()) {
-          report_read_error(d.section);
-        } else {
-          write_text("Unable to find begin line!\r\n");
+          events.read_failed(d.section);
+          return result(DecodeOutcome::kReadFailed);
         }
-        return -1;
+        events.no_begin_line();
+        return result(DecodeOutcome::kNoBeginLine);
       }
-      if (!open_output(d, *begin, false)) return -1;
+      if (!open_output(d, *begin, false)) return result(DecodeOutcome::kOutputRefused);
       d.reader.start_encoding();
     } else if (is_the_output(d)) {
       d.input.close();
-      end_of_series(
-          d, "    Not reading next file (" + shown(d.section) + "): it is the output file\r\n");
+      events.series_ends(d.section, SeriesEnd::kIsTheOutput, 0);
       break;
     } else {
       d.reader.start_later_section();
     }
     const SectionEnd end = decode_section(d);
-    if (end == SectionEnd::kFailed) return -1;
     if (end == SectionEnd::kNoData) {
       // A merge that stops at a section without data leaves the rest of
       // the series unread.
       if (d.merging) report_incomplete(d, number);
-      if (d.warned) {
-        wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
-      }
-      return -1;
+      return result(DecodeOutcome::kNoData);
+    }
+    if (end == SectionEnd::kReadFailed || end == SectionEnd::kWriteFailed) {
+      return result(outcome_of(end));
     }
     if (end == SectionEnd::kBeginLine) {
       d.input.close();
-      end_of_series(d, "    Not merging next file (" + shown(d.section) + "): line " +
-                           std::to_string(d.reader.begin_line()) + " begins another encoding\r\n");
+      events.series_ends(d.section, SeriesEnd::kAnotherEncoding, d.reader.begin_line());
       break;
     }
     if (end == SectionEnd::kEndLine) {
@@ -364,10 +327,10 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
         d.input.close();
         report_later_sections(d, number);
       } else {
-        if (!close_output(d)) return -1;
-        const bool went_on = decode_further_encodings(d);
+        if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
+        const std::optional<DecodeOutcome> failed = decode_further_encodings(d);
         d.input.close();
-        if (!went_on) return -1;
+        if (failed) return result(*failed);
       }
       break;
     }
@@ -375,14 +338,13 @@ std::int16_t decode_file_reading(const Settings& settings, const std::string& in
     if (!d.merging) break;
   }
   report_incomplete(d, number);
-  if (!close_output(d)) return -1;
-  // A warning must not scroll away under the menu unread.
-  if (d.warned)
-    wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
-  return 0;
+  if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
+  if (d.files_written == 0) return result(DecodeOutcome::kInputUnopened);
+  return result(d.read_end_line || !d.output_made ? DecodeOutcome::kComplete
+                                                  : DecodeOutcome::kIncomplete);
 }
 
-std::int16_t decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name) {
-  return decode_file_reading(settings, input_name, output_name, LineReading::kBulk);
+DecodeResult decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, DecodeEvents& events) {
+  return decode_file_reading(settings, input_name, output_name, events, LineReading::kBulk);
 }

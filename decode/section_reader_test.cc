@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::string kCut = "----------------------CUT HERE----------------\r\n";
+
 // 45 bytes; with `zeros`, the last 30 of them are zero.
 std::string bytes_45(char first, bool zeros) {
   std::string bytes(45, first);
@@ -65,6 +67,34 @@ Read read_section(const std::string& text, bool later) {
   EXPECT_TRUE(output.close());
   return {read_file("out").substr(later ? 45 : 0), stop, reader.damage().damaged().count,
           reader.damage().doubtful().count};
+}
+
+// What a section reader makes of `text`, the lines after a begin line: the
+// bytes it decodes, and why it stopped.
+struct SectionRead {
+  std::string bytes;
+  SectionStop stop;
+};
+SectionRead read_after_begin_line(const std::string& text, bool merge) {
+  TempDir dir;
+  write_file("t", text);
+  TextFile file;
+  EXPECT_TRUE(file.open("t"));
+  LineSource lines(file);
+  SectionReader reader(lines, merge, LineReading::kPieceByPiece);
+  reader.start_encoding();
+  BinaryWriter output;
+  EXPECT_EQ(output.open("out", OutputRules()), OutputOpen::kOpened);
+  const SectionStop stop = reader.read(output);
+  EXPECT_TRUE(output.close());
+  return {read_file("out"), stop};
+}
+
+// The bytes a data line carries, decoded as the line stands.
+std::string bytes_of(const std::string& line) {
+  unsigned char out[64];
+  const int count = decode_line(line.c_str(), out);
+  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(count));
 }
 
 }  // namespace
@@ -144,5 +174,35 @@ TEST(SectionReader, QuotedPrintableIsUndoneWhereItGivesADataLine) {
       EXPECT_EQ(read.bytes, c.bytes);
       EXPECT_EQ(read.damaged, 0);
     }
+  }
+}
+
+TEST(SectionReader, JudgesEachPieceByItsLengthFirst) {
+  struct Case {
+    std::string text;
+    std::string merged, unmerged;
+    SectionStop stop;
+  };
+  const std::string long_piece(254, 'M');
+  const Case cases[] = {
+      {"#86)C\n`\nend\n", "abc", "abc", SectionStop::kEndLine},
+      {"endpoints\n", bytes_of("endpoints"), bytes_of("endpoints"),
+       SectionStop::kEndOfFile},  // 10 characters: data
+      {"endorsed by the list owner\n", "", "", SectionStop::kEndLine},
+      {"end", "", "", SectionStop::kEndLine},
+      // Foreign text: skipped with merging, decoded as it stands without;
+      // an empty line carries no bytes.
+      {kCut + "\n", "", bytes_of(kCut), SectionStop::kEndOfFile},
+      // Two pieces, each foreign.
+      {long_piece + "\n", "", bytes_of(long_piece), SectionStop::kEndOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SectionRead merged = read_after_begin_line(c.text, true);
+    EXPECT_EQ(merged.bytes, c.merged);
+    EXPECT_EQ(merged.stop, c.stop);
+    const SectionRead unmerged = read_after_begin_line(c.text, false);
+    EXPECT_EQ(unmerged.bytes, c.unmerged);
+    EXPECT_EQ(unmerged.stop, c.stop);
   }
 }

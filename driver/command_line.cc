@@ -1,7 +1,7 @@
 #include "driver/command_line.h"
 
 #include "common/numbers.h"
-#include "common/printing.h"
+#include "console/printing.h"
 
 void parse_options(int count, const char* const arguments[], Settings& settings) {
   for (int i = kFirstArgument; i < count; ++i) {
@@ -18,12 +18,12 @@ void parse_options(int count, const char* const arguments[], Settings& settings)
       case 'd':
       case 'E':
       case 'e':
-        settings.interactive = 0;
+        settings.interactive = false;
         break;
       case 'M':
       case 'm':
-        settings.merge_multiple_files = 1;
-        settings.split_large_files = 1;
+        settings.merge_multiple_files = true;
+        settings.split_large_files = true;
         break;
       case 'N':
       case 'n':

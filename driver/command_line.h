@@ -19,8 +19,8 @@ void parse_options(int count, const char* const arguments[], Settings& settings)
 // (argument 0 is the program itself).
 inline constexpr int kFirstArgument = 1;
 
-// What next_action found; the values are the ones it has always returned.
-enum class Action : std::int16_t { kNone = 0, kEncode = 1, kDecode = 2 };
+// What next_action found.
+enum class Action { kNone, kEncode, kDecode };
 
 // Searches from `cursor` for the next -E or -D argument. Returns kEncode for
 // -E and kDecode for -D, copies the name after the two-character prefix

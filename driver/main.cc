@@ -3,9 +3,9 @@
 
 #include "common/settings.h"
 #include "console/console.h"
-#include "decode/decoder.h"
 #include "driver/command_line.h"
-#include "encode/encoder.h"
+#include "messages/decode_messages.h"
+#include "messages/encode_messages.h"
 #include "platform/program_arguments.h"
 #include "screens/about.h"
 #include "screens/main_menu.h"
@@ -22,10 +22,11 @@ int main(int count, char* arguments[]) {
   for (Action action; (action = next_action(words.count(), words.values(), cursor, input_name)) !=
                       Action::kNone;) {
     output_name.clear();  // Batch names are always derived or taken from the data.
+    // A failed action is said, and the next one runs all the same.
     if (action == Action::kEncode) {
-      encode_file(settings, input_name, output_name);
+      (void)encode_and_report(settings, input_name, output_name);
     } else {
-      decode_file(settings, input_name, output_name);
+      (void)decode_and_report(settings, input_name, output_name);
     }
   }
   if (settings.interactive) main_menu(settings);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
 #include "codec/line_format.h"
 #include "common/file_names.h"
-#include "common/messages.h"
-#include "common/printing.h"
-#include "console/console.h"
-#include "console/shown_names.h"
 #include "io/binary_file.h"
 #include "io/output_file.h"
 #include "platform/file_system.h"
@@ -19,11 +16,10 @@ static_assert(BinaryReader::kReadSlack >= kBulkSlack);
 
 namespace {
 
-// How a section ended; the values are the ones encode_section has always
-// returned.
-enum class SectionEnd : std::int16_t {
-  kBudgetSpent = 0,  // more input may follow, in the next section
-  kLast = -1,        // the input is exhausted, or a read or write failed
+// How a section ended.
+enum class SectionEnd {
+  kBudgetSpent,  // more input may follow, in the next section
+  kLast,         // the input is exhausted, or a read or write failed
 };
 
 // Writes one section's contents between its cut lines: the begin line for
@@ -43,7 +39,7 @@ SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryW
   const auto full_length = static_cast<std::int64_t>(kCharsPerCell * cells + 3);
   const std::int64_t lines_at_a_time =
       static_cast<std::int64_t>(kMaxRequest - kBulkSlack) / full_length;
-  const bool split = settings.split_large_files != 0;
+  const bool split = settings.split_large_files;
   const std::int64_t budget = settings.max_output_size;
   // Counted in 64 bits: a budget near the 32-bit limit must still trip.
   // Nothing written yet in this section while it is 0: every line counts.
@@ -102,36 +98,32 @@ SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryW
 
 }  // namespace
 
-std::int16_t encode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name) {
+EncodeResult encode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, EncodeEvents& events) {
   std::int64_t section_number = 1;
-  print("\r\nOpening input file ", shown(input_name), " for encoding...\r\n");
+  events.opening_input(input_name);
   // The begin line carries the name as given: a line break in it would end
   // the begin line early, and the rest of the name would read as data; a
   // name of blanks alone leaves a begin line with no name, which no decoder
-  // takes for one, so the encoding could never be decoded.
+  // takes for one, so the encoding could never be decoded. A decoder keeps
+  // kMaxBeginLine characters of a begin line; no system takes so long a
+  // name, but an encoding that cannot be decoded is never written.
+  std::optional<NameFault> fault;
   if (input_name.find_first_of("\r\n") != std::string::npos) {
-    print("Refusing input file name ", shown(input_name),
-          ": the begin line cannot hold a line break!\r\n");
-    return -1;
+    fault = NameFault::kLineBreak;
+  } else if (!input_name.empty() && input_name.find_first_not_of(" \t\v\f") == std::string::npos) {
+    fault = NameFault::kBlanksAlone;
+  } else if (kBeginLinePrefix.size() + input_name.size() > kMaxBeginLine) {
+    fault = NameFault::kTooLong;
   }
-  if (!input_name.empty() && input_name.find_first_not_of(" \t\v\f") == std::string::npos) {
-    print("Refusing input file name ", shown(input_name),
-          ": the begin line cannot hold a name of blanks alone!\r\n");
-    return -1;
-  }
-  // A decoder keeps kMaxBeginLine characters of a begin line; no system
-  // takes so long a name, but an encoding that cannot be decoded is never
-  // written.
-  if (kBeginLinePrefix.size() + input_name.size() > kMaxBeginLine) {
-    print("Refusing input file name ", shown(input_name), ": the begin line cannot hold more than ",
-          std::to_string(kMaxBeginLine - kBeginLinePrefix.size()), " characters!\r\n");
-    return -1;
+  if (fault) {
+    events.input_name_refused(input_name, *fault);
+    return {EncodeOutcome::kNameRefused};
   }
   BinaryReader input;
   if (!input.open(input_name)) {
-    print("Error opening input file ", shown(input_name), "\r\n");
-    return -1;
+    events.input_unopened(input_name);
+    return {EncodeOutcome::kInputUnopened};
   }
   // Only the exact name the user typed is theirs to point anywhere. A name
   // the program makes ("big.uue", "big.3") gets a regular file of its own or
@@ -148,32 +140,26 @@ std::int16_t encode_file(const Settings& settings, const std::string& input_name
       [input_identity](const FileIdentity& existing) { return existing == input_identity; },
       made_here};
   BinaryWriter output;
-  for (;;) {
+  for (std::int64_t written = 0;; ++written) {
     if (settings.split_large_files) output_name = section_name(output_name, section_number);
-    print("    Writing uuencoded file ", shown(output_name), "...\r\n");
+    events.writing_section(output_name);
     const OutputOpen opened = output.open(output_name, rules);
     if (opened != OutputOpen::kOpened) {
-      report_output_open_error(output_name);
-      if (opened == OutputOpen::kIsAnInput) {
-        write_text("    It is the input file, which writing would destroy.\r\n");
-      } else if (opened == OutputOpen::kNotRegular) {
-        write_text("    It is not a regular file of its own, so it is not written through.\r\n");
-      }
-      wait_for_key(settings, KeyWait::kAlways, "Press any key to continue...");
-      return -1;
+      events.section_unopened(output_name, opened);
+      return {EncodeOutcome::kSectionUnopened, written};
     }
     output.write(kSectionOpening.data(), kSectionOpening.size());
     const SectionEnd end = encode_section(settings, input, output, input_name, section_number);
     output.write(kSectionClosing.data(), kSectionClosing.size());
     ++section_number;
     if (!output.close()) {
-      report_write_error(output_name);
-      return 0;
+      events.write_failed(output_name);
+      return {EncodeOutcome::kWriteFailed, written};
     }
     if (input.read_failed()) {
-      report_read_error(input_name);
-      return -1;
+      events.read_failed(input_name);
+      return {EncodeOutcome::kReadFailed, written + 1};
     }
-    if (end == SectionEnd::kLast) return 0;
+    if (end == SectionEnd::kLast) return {EncodeOutcome::kEncoded, written + 1};
   }
 }

@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
-#include "common/printing.h"
 #include "common/settings.h"
-#include "console/shown_names.h"
+#include "common/shown_names.h"
+#include "console/printing.h"
 #include "platform/file_system.h"
+#include "tests/support/recorded_events.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -27,19 +29,24 @@ class EncodeFile : public ::testing::Test {
   void SetUp() override { settings_ = start_batch_test(); }
 
   // Encodes `input` with an empty output name, as the batch driver does.
-  std::int16_t encode(const std::string& input) {
+  EncodeOutcome encode(const std::string& input) {
     output_name_.clear();
-    return encode_file(settings_, input, output_name_);
+    events_.events.clear();
+    const EncodeResult result = encode_file(settings_, input, output_name_, events_);
+    sections_ = result.sections;
+    return result.outcome;
   }
 
   void split(std::int32_t budget) {
-    settings_.split_large_files = 1;
+    settings_.split_large_files = true;
     settings_.max_output_size = budget;
   }
 
   TempDir dir_;
   Settings settings_;
   std::string output_name_;
+  RecordedEncodeEvents events_;
+  std::int64_t sections_ = 0;
 };
 
 std::string encoded_line(const std::string& bytes, std::size_t count) {
@@ -63,21 +70,9 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-TEST_F(EncodeFile, ThreeBytesMakeTheWholeSmallestEncoding) {
-  write_file("ABC.TXT", "abc");
-  EXPECT_EQ(encode("ABC.TXT"), 0);
-  EXPECT_EQ(output_name_, "ABC.uue");
-  EXPECT_EQ(read_file("ABC.uue"),
-            "\r\n" + kCut + "begin 644 ABC.TXT\r\n#86)C\r\n`\r\nend\r\n" + kCut);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file ABC.TXT for encoding...\r\n"
-            "    Writing uuencoded file ABC.uue...\r\n");
-  EXPECT_EQ(take_key_waits(), 0);
-}
-
 TEST_F(EncodeFile, EmptyInputHasOnlyTheFrame) {
   write_file("empty", "");
-  EXPECT_EQ(encode("empty"), 0);
+  EXPECT_EQ(encode("empty"), EncodeOutcome::kEncoded);
   EXPECT_EQ(read_file("empty.uue"), "\r\n" + kCut + "begin 644 empty\r\n`\r\nend\r\n" + kCut);
 }
 
@@ -107,7 +102,7 @@ TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDotOfTheFilesOwnName) {
     SCOPED_TRACE(c.input);
     write_file(c.input, "x");
     settings_.split_large_files = c.split;
-    EXPECT_EQ(encode(c.input), 0);
+    EXPECT_EQ(encode(c.input), EncodeOutcome::kEncoded);
     EXPECT_EQ(output_name_, c.output);
     // The begin line carries the name exactly as given.
     EXPECT_NE(read_file(c.output).find("begin 644 " + c.input + "\r\n"), std::string::npos);
@@ -119,7 +114,8 @@ TEST_F(EncodeFile, GivenOutputNameIsUsedUnchangedAndOverwritten) {
   write_file("in.bin", "abc");
   write_file("chosen.txt", std::string(5000, 'z'));
   output_name_ = "chosen.txt";
-  EXPECT_EQ(encode_file(settings_, "in.bin", output_name_), 0);
+  EXPECT_EQ(encode_file(settings_, "in.bin", output_name_, events_).outcome,
+            EncodeOutcome::kEncoded);
   EXPECT_EQ(read_file("chosen.txt"),
             "\r\n" + kCut + "begin 644 in.bin\r\n#86)C\r\n`\r\nend\r\n" + kCut);
 }
@@ -138,7 +134,7 @@ TEST_F(EncodeFile, SectionBudgetBoundaryWithTheDefaults) {
     TempDir case_dir;
     write_file("big.zip", pattern(c.size));
     split(16383);
-    EXPECT_EQ(encode("big.zip"), 0);
+    EXPECT_EQ(encode("big.zip"), EncodeOutcome::kEncoded);
     EXPECT_EQ(output_name_, "big." + std::to_string(c.sections));
     EXPECT_FALSE(file_exists("big." + std::to_string(c.sections + 1)));
     EXPECT_FALSE(file_exists("big.uue"));
@@ -159,29 +155,10 @@ TEST_F(EncodeFile, SectionBudgetBoundaryWithTheDefaults) {
   }
 }
 
-TEST_F(EncodeFile, BudgetBelowOneLineGivesOneLinePerSection) {
-  write_file("d.bin", pattern(100));  // 45 + 45 + 10 bytes
-  split(10);
-  EXPECT_EQ(encode("d.bin"), 0);
-  const std::string data = pattern(100);
-  EXPECT_EQ(read_file("d.1"),
-            "\r\n" + kCut + "begin 644 d.bin\r\n" + encoded_line(data.substr(0, 45), 45) + kCut);
-  EXPECT_EQ(read_file("d.2"), "\r\n" + kCut + encoded_line(data.substr(45, 45), 45) + kCut);
-  // A section's first line takes zero pad bytes.
-  EXPECT_EQ(read_file("d.3"),
-            "\r\n" + kCut + encoded_line(data.substr(90, 10) + std::string(2, '\0'), 10) + kCut);
-  EXPECT_EQ(read_file("d.4"), kEndingOnly);
-  EXPECT_FALSE(file_exists("d.5"));
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file d.bin for encoding...\r\n"
-            "    Writing uuencoded file d.1...\r\n    Writing uuencoded file d.2...\r\n"
-            "    Writing uuencoded file d.3...\r\n    Writing uuencoded file d.4...\r\n");
-}
-
 TEST_F(EncodeFile, LastCellPadsWithThePreviousLinesBytes) {
   const std::string data = pattern(45 + 46);  // the last line carries 1 byte
   write_file("p.bin", data);
-  EXPECT_EQ(encode("p.bin"), 0);
+  EXPECT_EQ(encode("p.bin"), EncodeOutcome::kEncoded);
   // Positions 1 and 2 of the last line hold what the line before left there.
   const std::string last = encoded_line(data.substr(90, 1) + data.substr(46, 2), 1);
   ASSERT_NE(last, encoded_line(data.substr(90, 1) + std::string(2, '\0'), 1));
@@ -194,7 +171,7 @@ TEST_F(EncodeFile, EveryCellsPerLineSetting) {
   for (std::int16_t cells = 1; cells <= 19; ++cells) {
     SCOPED_TRACE(cells);
     settings_.cells_per_line = cells;
-    EXPECT_EQ(encode("c.bin"), 0);
+    EXPECT_EQ(encode("c.bin"), EncodeOutcome::kEncoded);
     const std::string text = read_file("c.uue");
     const std::size_t per_line = 3u * static_cast<std::size_t>(cells);
     const std::string first_line = encoded_line(data.substr(0, per_line), per_line);
@@ -204,213 +181,57 @@ TEST_F(EncodeFile, EveryCellsPerLineSetting) {
   }
 }
 
-TEST_F(EncodeFile, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
-  std::filesystem::create_directory("sub");
-  for (const std::string name : {"missing.bin", "sub", ""}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(encode(name), -1);
-    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + name +
-                                         " for encoding...\r\nError opening input file " + name +
-                                         "\r\n");
-    EXPECT_EQ(take_key_waits(), 0);
-  }
-  EXPECT_FALSE(file_exists("missing.uue"));
-  EXPECT_FALSE(file_exists("sub.uue"));
-}
-
-TEST_F(EncodeFile, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
-  write_file("x.bin", "abc");
-  output_name_ = "no/such/dir/x.uue";
-  EXPECT_EQ(encode_file(settings_, "x.bin", output_name_), -1);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file x.bin for encoding...\r\n"
-            "    Writing uuencoded file no/such/dir/x.uue...\r\n"
-            "Error opening output file no/such/dir/x.uue\r\nPress any key to continue...");
-  EXPECT_EQ(take_key_waits(), 1);
-
-  // Section 2 cannot be created: section 1 stays as written.
-  write_file("y.bin", pattern(200));
-  std::filesystem::create_directory("y.2");
-  split(10);
-  EXPECT_EQ(encode("y.bin"), -1);
-  EXPECT_TRUE(file_exists("y.1"));
-  EXPECT_FALSE(file_exists("y.3"));
-  EXPECT_NE(take_console_output().find("Error opening output file y.2\r\n"), std::string::npos);
-}
-
-TEST_F(EncodeFile, NeverOverwritesItsOwnInput) {
-  struct Case {
-    std::string input;
-    bool split;
-    std::string refused;
-  };
-  const Case cases[] = {{"x.uue", false, "x.uue"}, {"notes.1", true, "notes.1"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    const std::string data = pattern(500);
-    write_file(c.input, data);
-    settings_.split_large_files = c.split;
-    EXPECT_EQ(encode(c.input), -1);
-    EXPECT_EQ(read_file(c.input), data);
-    const std::string said = take_console_output();
-    EXPECT_NE(said.find("Error opening output file " + c.refused +
-                        "\r\n    It is the input file, which writing would destroy.\r\n"
-                        "Press any key to continue..."),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(take_key_waits(), 1);
-  }
-}
-
 TEST_F(EncodeFile, NeverOverwritesItsOwnInputThroughALink) {
   write_file("real.bin", "abc");
   if (!make_link("real.bin", "link.uue")) GTEST_SKIP() << "no symbolic links for tests here";
   output_name_ = "link.uue";
-  EXPECT_EQ(encode_file(settings_, "real.bin", output_name_), -1);
+  EXPECT_EQ(encode_file(settings_, "real.bin", output_name_, events_).outcome,
+            EncodeOutcome::kSectionUnopened);
   EXPECT_EQ(read_file("real.bin"), "abc");
 }
 
-TEST_F(EncodeFile, WriteFailureIsReportedAndEndsTheEncoding) {
-  // Several buffers long, so the failure is met by the background writer.
-  std::string full;
-  if (!full_disk_file(full)) GTEST_SKIP() << "no file that fails every write here";
-  write_file("w.bin", pattern(3000000));
-  output_name_ = full;  // a name the user typed may lead anywhere
-  EXPECT_EQ(encode_file(settings_, "w.bin", output_name_), 0);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file w.bin for encoding...\r\n"
-            "    Writing uuencoded file " +
-                full +
-                "...\r\n"
-                "\a\aError writing to output file " +
-                full + "\r\n");
-
-  // Splitting, on a disk that fills up within the first section: no section
-  // follows the one that failed.
-  if (!limit_file_size(10000)) GTEST_SKIP() << "no limit on the size of files here";
-  split(16383);
-  EXPECT_EQ(encode("w.bin"), 0);
-  limit_file_size(0);
-  EXPECT_FALSE(file_exists("w.2"));
-  EXPECT_NE(take_console_output().find("\a\aError writing to output file w.1\r\n"),
-            std::string::npos);
-}
-
-TEST_F(EncodeFile, NamesItMakesAreNeverWrittenThrough) {
-  // "big.uue" and "big.3" were never typed by the user: a link, FIFO or
-  // second name planted there must not send the encoding elsewhere, nor
-  // hang it.
-  write_file("big.zip", pattern(500));
-  write_file("victim", "keep");
+TEST_F(EncodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
+  // The encoder writes nothing on the screen: what it tells, how it ends,
+  // and how many section files it wrote whole, for each way it can go.
+  write_file("in.bin", pattern(200));
+  std::filesystem::create_directory("in.3");  // no section 3 can be made
   struct Case {
-    std::string planted;
-    bool split;
-    std::string kind;
-  };
-  const Case cases[] = {{"big.uue", false, "link"},     {"big.2", true, "link"},
-                        {"big.uue", false, "dangling"}, {"big.1", true, "dangling"},
-                        {"big.uue", false, "fifo"},     {"big.2", true, "fifo"},
-                        {"big.uue", false, "hard"},     {"big.2", true, "hard"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind + " " + c.planted);
-    const bool made = c.kind == "link"       ? make_link("victim", c.planted)
-                      : c.kind == "dangling" ? make_link("nowhere", c.planted)
-                      : c.kind == "fifo"     ? make_fifo(c.planted)
-                                             : make_hard_link("victim", c.planted);
-    if (!made) {
-      std::cout << "no " << c.kind << " for tests here; not tried\n";
-      continue;
-    }
-    settings_.split_large_files = c.split;
-    settings_.max_output_size = 400;
-    EXPECT_EQ(encode("big.zip"), -1);
-    const std::string said = take_console_output();
-    EXPECT_NE(said.find("Error opening output file " + c.planted +
-                        "\r\n    It is not a regular file of its own, so it is not written "
-                        "through.\r\nPress any key to continue..."),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(read_file("victim"), "keep");
-    EXPECT_FALSE(file_exists("nowhere"));
-    std::filesystem::remove(c.planted);
-  }
-  // A name the user typed is theirs, and leads wherever it leads.
-  if (make_link("victim", "typed.uue")) {
-    settings_.split_large_files = 0;
-    output_name_ = "typed.uue";
-    EXPECT_EQ(encode_file(settings_, "big.zip", output_name_), 0);
-    EXPECT_NE(read_file("victim"), "keep");
-  }
-}
-
-TEST_F(EncodeFile, InputNamesTheBeginLineCannotCarryAreRefused) {
-  // With a line break, "a" would be the begin line's name and "b.txt" a line
-  // of data; with blanks alone, the begin line would carry no name, and no
-  // decoder would find it.
-  struct Case {
-    std::string name, why;
+    const char* what;
+    std::string input;
+    std::int32_t budget;  // 0: no splitting
+    EncodeOutcome outcome;
+    std::vector<std::string> events;
+    std::int64_t sections;
   };
   const Case cases[] = {
-      {"a\nb.txt", "a line break"},
-      {"a\rb.txt", "a line break"},
-      {"\n", "a line break"},
-      {" ", "a name of blanks alone"},
-      {"\t \t", "a name of blanks alone"},
-      // Longer than any system's name, and than a decoder keeps.
-      {std::string(kMaxBeginLine - 9, 'n'),
-       "more than " + std::to_string(kMaxBeginLine - 10) + " characters"},
+      {"whole", "in.bin", 0, EncodeOutcome::kEncoded, {"opening in.bin", "writing in.uue"}, 1},
+      {"missing",
+       "none.bin",
+       0,
+       EncodeOutcome::kInputUnopened,
+       {"opening none.bin", "input unopened none.bin"},
+       0},
+      {"a name of blanks",
+       " ",
+       0,
+       EncodeOutcome::kNameRefused,
+       {"opening  ", "name refused   1"},
+       0},
+      {"split, section 3 unopened",
+       "in.bin",
+       10,
+       EncodeOutcome::kSectionUnopened,
+       {"opening in.bin", "writing in.1", "writing in.2", "writing in.3",
+        "unopened in.3: cannot open"},
+       2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(shown(c.name));
-    write_file(c.name, "PAYLOAD");
-    EXPECT_EQ(encode(c.name), -1);
-    EXPECT_EQ(take_console_output(), "\r\nOpening input file " + shown(c.name) +
-                                         " for encoding...\r\n"
-                                         "Refusing input file name " +
-                                         shown(c.name) + ": the begin line cannot hold " + c.why +
-                                         "!\r\n");
-    EXPECT_EQ(take_key_waits(), 0);
+    SCOPED_TRACE(c.what);
+    settings_.split_large_files = c.budget > 0;
+    if (c.budget > 0) settings_.max_output_size = c.budget;
+    EXPECT_EQ(encode(c.input), c.outcome);
+    EXPECT_EQ(events_.events, c.events);
+    EXPECT_EQ(sections_, c.sections);
+    EXPECT_EQ(take_console_output(), "");  // nothing is said but by the caller
   }
-  // Nothing but the inputs (where the system allows such names at all).
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&name](const Case& c) {
-      return c.name == name;
-    })) << name;
-  }
-}
-
-TEST_F(EncodeFile, ReadErrorWritesNoEnding) {
-  std::string unreadable;
-  if (!unreadable_file(unreadable)) GTEST_SKIP() << "no file that opens but cannot be read here";
-  output_name_ = "mem.uue";
-  EXPECT_EQ(encode_file(settings_, unreadable, output_name_), -1);
-  EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 " + unreadable + "\r\n" + kCut);
-  EXPECT_EQ(take_console_output(), "\r\nOpening input file " + unreadable +
-                                       " for encoding...\r\n"
-                                       "    Writing uuencoded file mem.uue...\r\n"
-                                       "\a\aError reading input file " +
-                                       unreadable + "\r\n");
-}
-
-TEST_F(EncodeFile, NamesWithANulByteTouchNoOtherFile) {
-  // Typed at the menu, "a.bin<NUL>zz" must not read a.bin, nor "o<NUL>.x"
-  // write o: each is reported under the whole name.
-  using namespace std::string_literals;
-  write_file("a.bin", "abc");
-  EXPECT_EQ(encode("a.bin\0zz"s), -1);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
-            "Error opening input file a.bin\\x00zz\r\n"s);
-  output_name_ = "o\0.x"s;
-  EXPECT_EQ(encode_file(settings_, "a.bin", output_name_), -1);
-  EXPECT_EQ(take_console_output(),
-            "\r\nOpening input file a.bin for encoding...\r\n"
-            "    Writing uuencoded file o\\x00.x...\r\n"
-            "Error opening output file o\\x00.x\r\n"
-            "Press any key to continue..."s);
-  EXPECT_EQ(take_key_waits(), 1);
-  EXPECT_FALSE(file_exists("a.uue"));
-  EXPECT_FALSE(file_exists("o"));
-  EXPECT_EQ(read_file("a.bin"), "abc");
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previous = cursor;
     ++actions;
   }
-  if ((actions > 0) == (settings.interactive != 0)) std::abort();
+  if ((actions > 0) == settings.interactive) std::abort();
 
   for (const std::string& word : words) {
     read_number(word);

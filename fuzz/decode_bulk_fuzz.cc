@@ -9,35 +9,37 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "decode/decoder.h"
 #include "decode/decoder_testing.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/recorded_events.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 struct Outcome {
-  std::int16_t result = 0;
+  DecodeOutcome result = DecodeOutcome::kComplete;
   std::string output_name;
-  std::string said;
-  int key_waits = 0;
+  std::vector<std::string> said;
   std::map<std::string, std::string> files;
   bool operator==(const Outcome&) const = default;
 };
 
 Outcome decode_once(std::uint8_t mode, const std::string& text, LineReading reading) {
   Settings settings = start_batch_test();
-  settings.interactive = static_cast<std::int16_t>(mode & 4);
-  settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
-  const std::string input_name = write_decoder_input(settings.merge_multiple_files != 0, text);
+  settings.interactive = (mode & 4) != 0;
+  settings.merge_multiple_files = (mode & 1) != 0;
+  const std::string input_name = write_decoder_input(settings.merge_multiple_files, text);
   Outcome outcome;
   outcome.output_name = (mode & 2) ? "named.out" : "";
-  outcome.result = decode_file_reading(settings, input_name, outcome.output_name, reading);
-  outcome.said = take_console_output();
-  outcome.key_waits = take_key_waits();
+  RecordedDecodeEvents events;
+  outcome.result =
+      decode_file_reading(settings, input_name, outcome.output_name, events, reading).outcome;
+  outcome.said = events.events;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
     outcome.files[name] = read_file(name);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/settings.h"
-#include "decode/decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "messages/decode_messages.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = input.rest();
 
   Settings settings = start_batch_test();
-  settings.interactive = static_cast<std::int16_t>(mode & 4);
-  settings.merge_multiple_files = static_cast<std::int16_t>(mode & 1);
-  const std::string input_name = write_decoder_input(settings.merge_multiple_files != 0, text);
+  settings.interactive = (mode & 4) != 0;
+  settings.merge_multiple_files = (mode & 1) != 0;
+  const std::string input_name = write_decoder_input(settings.merge_multiple_files, text);
   std::string output_name = (mode & 2) ? "named.out" : "";
-  decode_file(settings, input_name, output_name);
+  (void)decode_and_report(settings, input_name, output_name);
   empty_fuzz_directory();
   return 0;
 }

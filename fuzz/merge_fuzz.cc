@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "decode/decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "messages/decode_messages.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -97,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Settings settings = start_batch_test();
-  settings.merge_multiple_files = 1;
+  settings.merge_multiple_files = true;
   std::string output_name;
-  const std::int16_t result = decode_file(settings, "x", output_name);
+  const DecodeOutcome result = decode_and_report(settings, "x", output_name);
 
   const bool fifo = planted == Planted::kFifo;
   for (std::size_t i = 1; i <= sections.size(); ++i) {
@@ -109,10 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool output_is_a_section = name.section >= 1 && name.section <= sections.size();
   if (fifo && at == 1) {
     // Section 1 is not read, so no output is named: nothing is written.
-    if (result != 0 || (!output_is_a_section && file_exists(name.text))) std::abort();
+    if (result != DecodeOutcome::kInputUnopened ||
+        (!output_is_a_section && file_exists(name.text))) {
+      std::abort();
+    }
   } else if (output_is_a_section) {
     // The output would be a section still to be read: refused untouched.
-    if (result != -1 || read_file(name.text) != sections[name.section - 1]) std::abort();
+    if (result != DecodeOutcome::kOutputRefused ||
+        read_file(name.text) != sections[name.section - 1]) {
+      std::abort();
+    }
   } else {
     std::size_t readable =
         name.section == 0 ? sections.size() : std::min(sections.size(), name.section - 1);
@@ -122,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       write_file(section("ref/x.", i), sections[i - 1]);
     }
     std::string reference_name = "ref/out";
-    const std::int16_t reference = decode_file(settings, "ref/x", reference_name);
+    const DecodeOutcome reference = decode_and_report(settings, "ref/x", reference_name);
     if (reference != result || file_exists("ref/out") != file_exists(name.text) ||
         read_file("ref/out") != read_file(name.text)) {
       std::abort();

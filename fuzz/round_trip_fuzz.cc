@@ -16,9 +16,9 @@
 #include "codec/line_format.h"
 #include "common/file_names.h"
 #include "common/settings.h"
-#include "decode/decoder.h"
-#include "encode/encoder.h"
 #include "fuzz/fuzz_support.h"
+#include "messages/decode_messages.h"
+#include "messages/encode_messages.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Settings settings = start_batch_test();
   settings.cells_per_line = static_cast<std::int16_t>(1 + (mode >> 1) % kMaxCellsPerLine);
-  settings.split_large_files = static_cast<std::int16_t>(mode & 1);
+  settings.split_large_files = (mode & 1) != 0;
   const bool mailed = (mode & 0x80) != 0;
   // Any budget from 1 up; small ones give a section per line.
   settings.max_output_size = static_cast<std::int32_t>(1 + budget % 0x7FFFFFFE);
@@ -92,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::string encoded;
-  const std::int16_t result = encode_file(settings, name, encoded);
+  const EncodeOutcome result = encode_and_report(settings, name, encoded);
   const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
   if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
-    if (result != -1 || files_written() != 1) std::abort();
+    if (result != EncodeOutcome::kNameRefused || files_written() != 1) std::abort();
   } else {
-    if (result != 0) std::abort();
+    if (result != EncodeOutcome::kEncoded) std::abort();
     if (mailed) {
       for (std::int64_t number = 1; settings.split_large_files; ++number) {
         const std::string section = section_name(encoded, number);
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     settings.merge_multiple_files = settings.split_large_files;
     std::string decoded = "back.bin";
-    if (decode_file(settings, encoded, decoded) != 0) std::abort();
+    if (decode_and_report(settings, encoded, decoded) != DecodeOutcome::kComplete) std::abort();
     if (read_file("back.bin") != bytes) std::abort();
   }
   empty_fuzz_directory();

@@ -1,9 +1,9 @@
 #include "screens/about.h"
 
-#include "common/printing.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "console/console.h"
+#include "console/printing.h"
 
 void show_about(const Settings& settings) {
   print_blank_lines(25);

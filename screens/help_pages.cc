@@ -1,7 +1,7 @@
 #include "screens/help_pages.h"
 
-#include "common/printing.h"
 #include "console/console.h"
+#include "console/printing.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include "screens/main_menu.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "common/printing.h"
 #include "console/console.h"
-#include "decode/decoder.h"
-#include "encode/encoder.h"
+#include "console/printing.h"
+#include "messages/decode_messages.h"
+#include "messages/encode_messages.h"
 #include "screens/about.h"
 #include "screens/help_pages.h"
 #include "screens/options_menu.h"
@@ -37,37 +38,45 @@ char read_choice() {
   }
 }
 
-// Asks for the input and the output file name. Returns -1 when the input
-// name was left empty, else 0; an empty output name lets the encoder derive
-// one and the decoder take the begin line's.
-std::int16_t ask_file_names(std::string& input_name, std::string& output_name) {
+// The names typed for one encoding or decoding.
+struct FileNames {
+  std::string input;
+  std::string output;  // empty: the encoder derives one, the decoder takes the begin line's
+};
+
+// Asks for the input and the output file name; none when the input name
+// was left empty.
+std::optional<FileNames> ask_file_names() {
   print_blank_lines(25);
   write_text("Enter input filename -=> ");
-  input_name = read_line(LineKind::kName);
-  if (input_name.empty()) return -1;
+  FileNames names;
+  names.input = read_line(LineKind::kName);
+  if (names.input.empty()) return std::nullopt;
   write_text("Enter output filename -=> ");
-  output_name = read_line(LineKind::kName);
-  return 0;
+  names.output = read_line(LineKind::kName);
+  return names;
 }
 
 }  // namespace
 
 void main_menu(Settings& settings) {
-  std::string input_name;
-  std::string output_name;
   for (;;) {
     draw_main_menu();
     switch (read_choice()) {
       case '0':
         print_blank_lines(24);
         return;
+      // The outcome of an encoding or decoding has been said; the menu
+      // comes back either way.
       case '1':
-        if (ask_file_names(input_name, output_name) == 0)
-          encode_file(settings, input_name, output_name);
+        if (std::optional<FileNames> names = ask_file_names()) {
+          (void)encode_and_report(settings, names->input, names->output);
+        }
         break;
       case '2':
-        if (ask_file_names(input_name, output_name) == 0)
-          decode_file(settings, input_name, output_name);
+        if (std::optional<FileNames> names = ask_file_names()) {
+          (void)decode_and_report(settings, names->input, names->output);
+        }
         break;
       case '3':
         options_menu(settings);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/numbers.h"
-#include "common/printing.h"
 #include "common/settings.h"
 #include "console/console.h"
+#include "console/printing.h"
 
 namespace {
 

@@ -43,7 +43,7 @@ Settings start_batch_test() {
   key_waits = 0;
   line_kinds.clear();
   Settings batch;
-  batch.interactive = 0;
+  batch.interactive = false;
   return batch;
 }
 

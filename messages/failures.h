@@ -1,13 +1,13 @@
-#ifndef COMMON_MESSAGES_H_
-#define COMMON_MESSAGES_H_
+#ifndef MESSAGES_FAILURES_H_
+#define MESSAGES_FAILURES_H_
 
 #include <string>
 #include <string_view>
 
 #include "common/settings.h"
 
-// The failure messages that the encoder and the decoder share, and the one
-// rule for when a message waits for a key.
+// The failure messages that encoding and decoding share, and the one rule
+// for when a message waits for a key.
 
 // When a message waits for a key before the program goes on. Each failure
 // keeps the wait it has always had, since batch files written for the
@@ -38,4 +38,4 @@ void report_read_error(const std::string& name);
 // "Error writing to output file NAME", with two bells.
 void report_write_error(const std::string& name);
 
-#endif  // COMMON_MESSAGES_H_
+#endif  // MESSAGES_FAILURES_H_

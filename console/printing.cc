@@ -1,4 +1,4 @@
-#include "common/printing.h"
+#include "console/printing.h"
 
 void print_blank_lines(int count) {
   std::string text;

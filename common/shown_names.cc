@@ -1,4 +1,4 @@
-#include "console/shown_names.h"
+#include "common/shown_names.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#ifndef COMMON_PRINTING_H_
-#define COMMON_PRINTING_H_
+#ifndef CONSOLE_PRINTING_H_
+#define CONSOLE_PRINTING_H_
 
 #include <string>
 #include <string_view>
@@ -20,4 +20,4 @@ void print(const Parts&... parts) {
   write_text(text);
 }
 
-#endif  // COMMON_PRINTING_H_
+#endif  // CONSOLE_PRINTING_H_

@@ -1,8 +1,8 @@
-#include "common/messages.h"
+#include "messages/failures.h"
 
-#include "common/printing.h"
+#include "common/shown_names.h"
 #include "console/console.h"
-#include "console/shown_names.h"
+#include "console/printing.h"
 
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise) {

@@ -1,5 +1,5 @@
-#ifndef CONSOLE_SHOWN_NAMES_H_
-#define CONSOLE_SHOWN_NAMES_H_
+#ifndef COMMON_SHOWN_NAMES_H_
+#define COMMON_SHOWN_NAMES_H_
 
 #include <string>
 #include <string_view>
@@ -27,4 +27,4 @@ std::string shown(std::string_view name);
 // letter in the old PC code pages, and only shown escaped.
 bool holds_control(std::string_view name);
 
-#endif  // CONSOLE_SHOWN_NAMES_H_
+#endif  // COMMON_SHOWN_NAMES_H_

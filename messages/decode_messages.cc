@@ -1,0 +1,139 @@
+#include "messages/decode_messages.h"
+
+#include "common/file_names.h"
+#include "console/printing.h"
+#include "common/shown_names.h"
+#include "messages/failures.h"
+
+namespace {
+
+// "1 line" or "2 lines".
+std::string count_of(std::int64_t count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void DecodeMessages::opening_section(const std::string& name) {
+  print("Opening input file ", shown(name), " for decoding...\r\n");
+}
+
+void DecodeMessages::input_unopened(const std::string& name) {
+  print("Unable to open input file ", shown(name), "!\r\n");
+}
+
+void DecodeMessages::no_begin_line() { write_text("Unable to find begin line!\r\n"); }
+
+void DecodeMessages::begin_name_refused(const std::string& name) {
+  print("Refusing output file name ", shown(name), " from the begin line!\r\n");
+}
+
+void DecodeMessages::output_named(const std::string& name) {
+  print("    uudecoded output file will be named ", shown(name), "\r\n");
+}
+
+void DecodeMessages::output_refused(const std::string& name, OutputRefusal why) {
+  if (why == OutputRefusal::kNotRegular) {
+    print("Refusing to write through ", shown(name), ", which is not a regular file!\r\n");
+    return;
+  }
+  report_output_open_error(name);
+  if (why == OutputRefusal::kEarlierOutput) {
+    write_text("    It holds a file decoded from an earlier encoding in the same input.\r\n");
+  } else if (why == OutputRefusal::kIsAnInput) {
+    write_text("    It is an input file, which writing would destroy.\r\n");
+  }
+  wait_for_key(settings_, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
+}
+
+void DecodeMessages::series_ends(const std::string& section, SeriesEnd why, std::int64_t line) {
+  const std::string name = shown(section);
+  std::string said;
+  switch (why) {
+    case SeriesEnd::kMissing:
+      said = "    Unable to open next file (" + name + ")\r\n";
+      break;
+    case SeriesEnd::kIsTheOutput:
+      said = "    Not reading next file (" + name + "): it is the output file\r\n";
+      break;
+    case SeriesEnd::kNotRegular:
+      said = "    Not reading next file (" + name + "): it is not a regular file\r\n";
+      break;
+    case SeriesEnd::kAnotherEncoding:
+      said = "    Not merging next file (" + name + "): line " + std::to_string(line) +
+             " begins another encoding\r\n";
+      break;
+  }
+  print(said, "    ...assuming no more sections.");
+  wait_for_key(settings_, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n",
+               "\r\n");
+}
+
+void DecodeMessages::no_data(bool merging) {
+  wait_for_key(settings_, KeyWait::kAlways,
+               "\aNo legitimate data found!   Press any key to continue...");
+  // With merging, what the merge leaves behind is said below the prompt.
+  if (merging) write_text("\r\n");
+}
+
+void DecodeMessages::read_failed(const std::string& name) { report_read_error(name); }
+
+void DecodeMessages::write_failed(const std::string& name) { report_write_error(name); }
+
+void DecodeMessages::damage_found(const std::string& section, const std::string& input_name,
+                                  const std::string& output, const DamageReport& damage) {
+  const std::string file = shown(section);
+  const std::string out = shown(output);
+  if (damage.damaged().count > 0) {
+    print("    ", file, ": ", count_of(damage.damaged().count, "damaged data line"),
+          " skipped, the first at line ", std::to_string(damage.damaged().first), ": ", out,
+          " is likely corrupt.\r\n");
+  }
+  if (damage.doubtful().count > 0) {
+    const bool one = damage.doubtful().count == 1;
+    print(
+        "    ", file, ": ", count_of(damage.doubtful().count, "doubtful line"),
+        " skipped, the first at line ", std::to_string(damage.doubtful().first), ": ",
+        one ? "it may be a data line stripped of its" : "they may be data lines stripped of their",
+        " trailing blanks, so ", out, " may be corrupt.\r\n");
+  }
+  if (damage.stray().count > 0) {
+    print("    ", file, ": ", count_of(damage.stray().count, "line"),
+          " that no encoder writes decoded as data, the first at line ",
+          std::to_string(damage.stray().first), ": ", out, " is likely corrupt.\r\n",
+          "    If it holds several mails, save each as a numbered section (",
+          shown(section_name(input_name, 1)), ", ", shown(section_name(input_name, 2)),
+          ", ...) and decode them with -m.\r\n");
+  }
+  warned_ = true;
+}
+
+void DecodeMessages::incomplete(const std::string& output) {
+  print("    No end line found: ", shown(output), " may be incomplete.\r\n");
+  warned_ = true;
+}
+
+void DecodeMessages::later_sections_unread(const std::string& first, const std::string& last,
+                                           std::int64_t count, const std::string& output) {
+  if (count == 1) {
+    print("    A later section, ", shown(first), ", was not read: its data is not in ",
+          shown(output), ".\r\n");
+  } else {
+    print("    Later sections ", shown(first), " to ", shown(last), " (", std::to_string(count),
+          " files) were not read: their data is not in ", shown(output), ".\r\n");
+  }
+  warned_ = true;
+}
+
+DecodeOutcome decode_and_report(const Settings& settings, const std::string& input_name,
+                                std::string& output_name) {
+  DecodeMessages messages(settings);
+  const DecodeOutcome outcome = decode_file(settings, input_name, output_name, messages).outcome;
+  // A warning must not scroll away under the menu unread; a failure that
+  // ends a decoding says its last word itself.
+  if (messages.warned() && outcome != DecodeOutcome::kReadFailed &&
+      outcome != DecodeOutcome::kWriteFailed) {
+    wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
+  }
+  return outcome;
+}

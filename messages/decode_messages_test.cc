@@ -1,0 +1,495 @@
+#include "messages/decode_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/cell_codec.h"
+#include "common/settings.h"
+#include "common/shown_names.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/system_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kCut = "----------------------CUT HERE----------------\r\n";
+
+class DecodeWords : public ::testing::Test {
+ protected:
+  void SetUp() override { settings_ = start_batch_test(); }
+
+  DecodeOutcome decode(const std::string& input, bool merge = false) {
+    settings_.merge_multiple_files = merge;
+    output_name_.clear();
+    return decode_and_report(settings_, input, output_name_);
+  }
+
+  TempDir dir_;
+  Settings settings_;
+  std::string output_name_;
+};
+
+}  // namespace
+
+TEST_F(DecodeWords, SingleFileWithMailAroundIt) {
+  for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
+    SCOPED_TRACE(br.size());
+    write_file("mail.txt", "From: someone" + br + "Subject: abc" + br + br + "begin 644 out.bin" +
+                               br + "#86)C" + br + "`" + br + "end" + br + "-- " + br +
+                               "signature" + br);
+    EXPECT_EQ(decode("mail.txt"), DecodeOutcome::kComplete);
+    EXPECT_EQ(output_name_, "out.bin");
+    EXPECT_EQ(read_file("out.bin"), "abc");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file mail.txt for decoding...\r\n"
+              "    uudecoded output file will be named out.bin\r\n");
+  }
+}
+
+TEST_F(DecodeWords, LinesWithoutMergingAreDataUpToTheEndLine) {
+  // A line whose trailing spaces were stripped reads its missing characters
+  // as 0; an empty line carries no bytes, and before the end line it is the
+  // terminator of an encoder that writes it as a blank.
+  write_file("s.txt", "begin 644 s\n#86) \n#86)\n\nend\n#86)C\n");
+  EXPECT_EQ(decode("s.txt"), DecodeOutcome::kComplete);
+  // Other encoders write "ab@" as "#86) "; stripped, it is "#86)".
+  EXPECT_EQ(read_file("s"), "ab@ab@");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file s.txt for decoding...\r\n"
+            "    uudecoded output file will be named s\r\n");
+}
+
+TEST_F(DecodeWords, CtrlZEndsTheData) {
+  write_file("z.txt", "begin 644 z\n#86)C\n#86)C\x1A\n#86)C\nend\n");
+  EXPECT_EQ(decode("z.txt"), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("z"), "abcabc");
+}
+
+TEST_F(DecodeWords, BeginLineFailures) {
+  write_file("none.txt", "no data here\n");
+  EXPECT_EQ(decode("none.txt"), DecodeOutcome::kNoBeginLine);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file none.txt for decoding...\r\nUnable to find begin line!\r\n");
+
+  write_file("689.txt", "begin 689 x\n#86)C\nend\n");
+  EXPECT_EQ(decode("689.txt"), DecodeOutcome::kComplete);
+  EXPECT_EQ(read_file("89"), "abc");
+  take_console_output();
+
+  // A line that starts with "begin " but reads as no begin line is mail
+  // text: the search goes on past it, and fails only when no line reads.
+  write_file("mail.txt",
+             "begin with this one, then the next\nbegin 644\n"
+             "begin 644 found.bin\n#86)C\nend\n");
+  EXPECT_EQ(decode("mail.txt"), DecodeOutcome::kComplete);
+  EXPECT_EQ(read_file("found.bin"), "abc");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file mail.txt for decoding...\r\n"
+            "    uudecoded output file will be named found.bin\r\n");
+  write_file("noname.txt", "begin 644\n#86)C\nend\n");
+  output_name_ = "given";
+  EXPECT_EQ(decode_and_report(settings_, "noname.txt", output_name_), DecodeOutcome::kNoBeginLine);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file noname.txt for decoding...\r\n"
+            "Unable to find begin line!\r\n");
+  EXPECT_FALSE(file_exists("given"));
+}
+
+TEST_F(DecodeWords, NoDataAndEmptyData) {
+  write_file("a.txt", "begin 644 a\n");
+  EXPECT_EQ(decode("a.txt"), DecodeOutcome::kNoData);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file a.txt for decoding...\r\n"
+            "    uudecoded output file will be named a\r\n"
+            "\aNo legitimate data found!   Press any key to continue...");
+  EXPECT_EQ(take_key_waits(), 1);  // also in batch mode
+  EXPECT_TRUE(file_exists("a"));
+  EXPECT_EQ(read_file("a"), "");
+
+  write_file("b.txt", "begin 644 b\nend\n");
+  EXPECT_EQ(decode("b.txt"), DecodeOutcome::kComplete);
+  EXPECT_EQ(read_file("b"), "");
+  EXPECT_EQ(take_key_waits(), 0);
+}
+
+TEST_F(DecodeWords, MergeSkipsMailBetweenSectionsAndStopsAtTheEndLine) {
+  write_file("x.1", "From: a\n\n" + kCut + "begin 644 x.out\n#86)C\n-- \nbye\n" + kCut);
+  write_file("x.2", "From: b\nSubject: part 2\n\n\r\n" + kCut + "#86)C\n" + kCut + "--\n");
+  write_file("x.3", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
+  write_file("x.4", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
+  EXPECT_EQ(decode("x.uue", true), DecodeOutcome::kComplete);
+  EXPECT_EQ(read_file("x.out"), "abcabcabc");
+  // x.4 is never opened, but it is named: its data is in no file.
+  EXPECT_EQ(take_console_output(),
+            "Opening input file x.1 for decoding...\r\n"
+            "    uudecoded output file will be named x.out\r\n"
+            "Opening input file x.2 for decoding...\r\n"
+            "Opening input file x.3 for decoding...\r\n"
+            "    A later section, x.4, was not read: its data is not in x.out.\r\n");
+}
+
+TEST_F(DecodeWords, MergeEndsAtAMissingSection) {
+  write_file("y.1", "begin 644 y.out\n#86)C\n");
+  write_file("y.2", "#86)C\n");
+  EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("y.out"), "abcabc");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file y.1 for decoding...\r\n"
+            "    uudecoded output file will be named y.out\r\n"
+            "Opening input file y.2 for decoding...\r\n"
+            "Opening input file y.3 for decoding...\r\n"
+            "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n"
+            "    No end line found: y.out may be incomplete.\r\n");
+
+  // A gap: the sections after it are there, but not read.
+  write_file("y.4", "#86)C\n");
+  write_file("y.7", "#86)C\nend\n");
+  write_file("y.07", "not a section of the series\n");
+  write_file("y.7z", "nor this\n");
+  EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("y.out"), "abcabc");
+  EXPECT_NE(take_console_output().find(
+                "    Unable to open next file (y.3)\r\n    ...assuming no more sections.\r\n"
+                "    No end line found: y.out may be incomplete.\r\n"
+                "    Later sections y.4 to y.7 (2 files) were not read: their data is not in "
+                "y.out.\r\n"),
+            std::string::npos);
+  std::filesystem::remove("y.7");
+  EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
+  EXPECT_TRUE(take_console_output().ends_with(
+      "    A later section, y.4, was not read: its data is not in y.out.\r\n"));
+
+  // In the menu, the warning waits for a key before the menu comes back.
+  settings_.interactive = 1;
+  EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
+  EXPECT_TRUE(take_console_output().ends_with(
+      "    ...assuming no more sections.    Press any key to continue...\r\n"
+      "    No end line found: y.out may be incomplete.\r\n"
+      "    A later section, y.4, was not read: its data is not in y.out.\r\n"
+      "    Press any key to continue...\r\n"));
+  EXPECT_EQ(take_key_waits(), 2);
+
+  // No section at all: no output, nothing to warn of.
+  EXPECT_EQ(decode("nothing", true), DecodeOutcome::kInputUnopened);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file nothing.1 for decoding...\r\n"
+            "    Unable to open next file (nothing.1)\r\n    ...assuming no more sections."
+            "    Press any key to continue...\r\n");
+  EXPECT_EQ(take_key_waits(), 1);
+}
+
+TEST_F(DecodeWords, MergeReadsNoSectionThatIsNotARegularFile) {
+  // The sections' names were made here, not typed: a FIFO planted at one
+  // would hang the merge, a device would feed it. The merge ends there as at
+  // a gap, and says why.
+  std::string device;
+  struct Kind {
+    std::string name;
+    std::function<bool(const std::string& at)> plant;
+  };
+  const Kind kinds[] = {
+      {"folder", [](const std::string& at) { return std::filesystem::create_directory(at); }},
+      {"FIFO", [](const std::string& at) { return make_fifo(at); }},
+      {"link to a device",
+       [&device](const std::string& at) { return device_name(device) && make_link(device, at); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const bool interactive : {false, true}) {
+      SCOPED_TRACE(kind.name + (interactive ? ", menu" : ", batch"));
+      TempDir case_dir;
+      if (!kind.plant("s.3")) {
+        std::cout << "no " << kind.name << " can be made here; not tried\n";
+        continue;
+      }
+      write_file("s.1", "begin 644 s.out\n#86)C\n");
+      write_file("s.2", "#86)C\n");
+      write_file("s.4", "#86)C\n`\nend\n");
+      settings_.interactive = interactive;
+      EXPECT_EQ(decode("s", true), DecodeOutcome::kIncomplete);
+      EXPECT_EQ(read_file("s.out"), "abcabc");
+      const std::string wait = interactive ? "    Press any key to continue...\r\n" : "\r\n";
+      EXPECT_EQ(take_console_output(),
+                "Opening input file s.1 for decoding...\r\n"
+                "    uudecoded output file will be named s.out\r\n"
+                "Opening input file s.2 for decoding...\r\n"
+                "Opening input file s.3 for decoding...\r\n"
+                "    Not reading next file (s.3): it is not a regular file\r\n"
+                "    ...assuming no more sections." +
+                    wait +
+                    "    No end line found: s.out may be incomplete.\r\n"
+                    "    A later section, s.4, was not read: its data is not in s.out.\r\n" +
+                    (interactive ? wait : ""));
+      EXPECT_EQ(take_key_waits(), interactive ? 2 : 0);
+    }
+  }
+
+  // Section 1 as well: no begin line is looked for, no output is made.
+  settings_.interactive = false;
+  std::filesystem::create_directory("f.1");
+  EXPECT_EQ(decode("f", true), DecodeOutcome::kInputUnopened);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file f.1 for decoding...\r\n"
+            "    Not reading next file (f.1): it is not a regular file\r\n"
+            "    ...assuming no more sections.\r\n");
+  EXPECT_EQ(count_files(), 1);
+  std::string series;
+  if (device_series(series)) {
+    EXPECT_EQ(decode(series, true), DecodeOutcome::kInputUnopened);
+    EXPECT_EQ(take_console_output(), "Opening input file " + series +
+                                         ".1 for decoding...\r\n"
+                                         "    Not reading next file (" +
+                                         series +
+                                         ".1): it is not a regular file\r\n"
+                                         "    ...assuming no more sections.\r\n");
+  }
+
+  // A device the user names, without merging, is read as ever.
+  if (device_name(device)) {
+    EXPECT_EQ(decode(device), DecodeOutcome::kNoBeginLine);
+    EXPECT_EQ(take_console_output(), "Opening input file " + device +
+                                         " for decoding...\r\nUnable to find begin line!\r\n");
+  }
+}
+
+TEST_F(DecodeWords, MergeHeuristicsForForeignLines) {
+  // "endpoints" is 5 data bytes; "endorsed ..." ends the decoding.
+  write_file("h.1",
+             "begin 644 h.out\n#86)C\nendpoints\n#86)C\nendorsed by the list owner\n#86)C\n");
+  EXPECT_EQ(decode("h", true), DecodeOutcome::kComplete);
+  unsigned char endpoints[6];
+  ASSERT_EQ(decode_line("endpoints", endpoints), 5);
+  EXPECT_EQ(read_file("h.out"), "abc" + std::string(reinterpret_cast<char*>(endpoints), 5) + "abc");
+  EXPECT_EQ(take_console_output().find("h.2"), std::string::npos);
+}
+
+TEST_F(DecodeWords, LaterSectionWithoutDataIsReported) {
+  write_file("e.1", "begin 644 e.out\n#86)C\n");
+  write_file("e.2", "only mail text\n");
+  EXPECT_EQ(decode("e", true), DecodeOutcome::kNoData);
+  EXPECT_EQ(read_file("e.out"), "abc");
+  EXPECT_NE(
+      take_console_output().find("Opening input file e.2 for decoding...\r\n"
+                                 "\aNo legitimate data found!   Press any key to continue..."),
+      std::string::npos);
+}
+
+TEST_F(DecodeWords, UnopenableInputs) {
+  std::filesystem::create_directory("dir");
+  for (const std::string name : {"missing.uue", "dir"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(decode(name), DecodeOutcome::kInputUnopened);
+    EXPECT_EQ(take_console_output(), "Opening input file " + name +
+                                         " for decoding...\r\nUnable to open input file " + name +
+                                         "!\r\n");
+  }
+}
+
+TEST_F(DecodeWords, BeginLineNamesLandInTheCurrentDirectory) {
+  struct Case {
+    std::string name, used;
+  };
+  const Case cases[] = {{"../../.profile", ".profile"},
+                        {"/etc/passwd", "passwd"},
+                        {"C:\\DATA\\X.EXE", "X.EXE"},
+                        {"a:b", "b"},
+                        {"sub/dir/f.bin", "f.bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir case_dir;
+    write_file("in.txt", "begin 644 " + c.name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kComplete);
+    EXPECT_EQ(output_name_, c.used);
+    EXPECT_EQ(read_file(c.used), "abc");
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named " +
+                  c.used + "\r\n");
+  }
+}
+
+TEST_F(DecodeWords, UnsafeBeginLineNamesAreRefused) {
+  for (const std::string name : {".", "..", "../", "dir/..", "C:"}) {
+    SCOPED_TRACE(name);
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kOutputRefused);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "Refusing output file name " +
+                  name + " from the begin line!\r\n");
+  }
+}
+
+TEST_F(DecodeWords, NoLinkFifoOrDeviceAtABeginLineNameIsWrittenThrough) {
+  write_file("target", "keep");
+  // A second name of a file elsewhere is written through as surely as a
+  // symbolic link.
+  if (!make_hard_link("target", "hard")) GTEST_SKIP() << "no hard links for tests here";
+  std::vector<std::string> names = {"hard"};
+  if (make_link("target", "link") && make_fifo("fifo") && make_link("/dev/null", "dev")) {
+    names.insert(names.end(), {"link", "fifo", "dev"});
+  } else {
+    std::cout << "no symbolic links or FIFOs for tests here; hard links alone tried\n";
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kOutputRefused);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named " +
+                  name +
+                  "\r\n"
+                  "Refusing to write through " +
+                  name + ", which is not a regular file!\r\n");
+  }
+  EXPECT_EQ(read_file("target"), "keep");
+}
+
+TEST_F(DecodeWords, ControlBytesInABeginLineNameAreRefused) {
+  // The name would reach the terminal in the messages: an ESC sequence could
+  // erase what came before and show another name than the file written.
+  using namespace std::string_literals;
+  for (const std::string& name :
+       {".profile\x1b[2K\x1b[Gharmless.txt"s, "a\x7f"s, "\x01"s, "dir\x1b/x"s}) {
+    SCOPED_TRACE(shown(name));
+    write_file("in.txt", "begin 644 " + name + "\n#86)C\nend\n");
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kOutputRefused);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "Refusing output file name " +
+                  shown(name) + " from the begin line!\r\n");
+  }
+  EXPECT_EQ(shown(".profile\x1b[2K\x7f"), ".profile\\x1B[2K\\x7F");
+  EXPECT_EQ(count_files(), 1);  // in.txt alone
+}
+
+TEST_F(DecodeWords, MergeNeverReadsItsOwnOutput) {
+  // Section 1 names "m.2", which does not exist yet: once the output is
+  // made, the next section would be the output itself.
+  write_file("m.1", "begin 644 m.2\n#86)C\n");
+  EXPECT_EQ(decode("m", true), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("m.2"), "abc");
+  EXPECT_EQ(take_console_output(),
+            "Opening input file m.1 for decoding...\r\n"
+            "    uudecoded output file will be named m.2\r\n"
+            "Opening input file m.2 for decoding...\r\n"
+            "    Not reading next file (m.2): it is the output file\r\n"
+            "    ...assuming no more sections.\r\n"
+            "    No end line found: m.2 may be incomplete.\r\n");
+  // A link that leads to the output once it exists, met as section 3.
+  std::filesystem::remove("m.2");
+  write_file("m.1", "begin 644 out\n#86)C\n");
+  write_file("m.2", "#86)C\n");
+  if (!make_link("out", "m.3")) GTEST_SKIP() << "no symbolic links for tests here";
+  EXPECT_EQ(decode("m", true), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("out"), "abcabc");
+  EXPECT_NE(
+      take_console_output().find("    Not reading next file (m.3): it is the output file\r\n"),
+      std::string::npos);
+}
+
+TEST_F(DecodeWords, NeverOverwritesItsOwnInput) {
+  const std::string text = "begin 644 self.txt\n#86)C\nend\n";
+  write_file("self.txt", text);
+  settings_.interactive = true;
+  EXPECT_EQ(decode("self.txt"), DecodeOutcome::kOutputRefused);
+  EXPECT_EQ(read_file("self.txt"), text);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file self.txt for decoding...\r\n"
+            "    uudecoded output file will be named self.txt\r\n"
+            "Error opening output file self.txt\r\n"
+            "    It is an input file, which writing would destroy.\r\n"
+            "Press any key to continue...\r\n");
+  EXPECT_EQ(take_key_waits(), 1);
+
+  // With merging, no section of the series may be the output either.
+  write_file("m.1", "begin 644 m.2\n#86)C\n");
+  write_file("m.2", "#86)C\nend\n");
+  settings_.interactive = false;
+  EXPECT_EQ(decode("m", true), DecodeOutcome::kOutputRefused);
+  EXPECT_EQ(read_file("m.2"), "#86)C\nend\n");
+  EXPECT_EQ(take_key_waits(), 0);
+}
+
+TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
+  write_file("in.txt", "begin 644 x\n#86)C\nend\n");
+  for (const int interactive : {0, 1}) {
+    settings_.interactive = static_cast<std::int16_t>(interactive);
+    output_name_ = "no/such/dir/x";
+    EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_), DecodeOutcome::kOutputRefused);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named no/such/dir/x\r\n"
+              "Error opening output file no/such/dir/x\r\n" +
+                  std::string(interactive ? "Press any key to continue...\r\n" : ""));
+    EXPECT_EQ(take_key_waits(), interactive);
+  }
+}
+
+TEST_F(DecodeWords, WriteAndReadFailuresAreReported) {
+  // Over a megabyte of output: the failure is met by the background writer.
+  std::string text = "begin 644 x\n";
+  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
+  write_file("in.txt", text + "end\n");
+  std::string full, unreadable;
+  if (!full_disk_file(full) || !unreadable_file(unreadable)) {
+    GTEST_SKIP() << "no file that fails every write, or none that cannot be read, here";
+  }
+  output_name_ = full;  // a name the user typed may lead anywhere
+  EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_), DecodeOutcome::kWriteFailed);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.txt for decoding...\r\n"
+            "    uudecoded output file will be named " +
+                full +
+                "\r\n"
+                "\a\aError writing to output file " +
+                full + "\r\n");
+
+  EXPECT_EQ(decode(unreadable), DecodeOutcome::kReadFailed);
+  EXPECT_EQ(take_console_output(), "Opening input file " + unreadable +
+                                       " for decoding...\r\n"
+                                       "\a\aError reading input file " +
+                                       unreadable + "\r\n");
+}
+
+TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
+  using namespace std::string_literals;
+  write_file("notes.txt", "precious\n");
+  const std::string text = "begin 644 notes.txt\0.bin\n#86)C\n`\nend\n"s;
+  write_file("in.uue", text);
+  // From the begin line: refused like any other unsafe name.
+  EXPECT_EQ(decode("in.uue"), DecodeOutcome::kOutputRefused);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue for decoding...\r\n"
+            "Refusing output file name notes.txt\\x00.bin from the begin line!\r\n"s);
+  // Typed: the input, a series to merge and the output each name no file.
+  EXPECT_EQ(decode("in.uue\0zz"s), DecodeOutcome::kInputUnopened);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue\\x00zz for decoding...\r\n"
+            "Unable to open input file in.uue\\x00zz!\r\n"s);
+  write_file("in", text);
+  EXPECT_EQ(decode("in\0.uue"s, true), DecodeOutcome::kInputUnopened);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in\\x00.1 for decoding...\r\n"
+            "    Unable to open next file (in\\x00.1)\r\n"
+            "    ...assuming no more sections.\r\n"s);
+  settings_.merge_multiple_files = false;
+  settings_.interactive = true;
+  output_name_ = "notes.txt\0.x"s;
+  EXPECT_EQ(decode_and_report(settings_, "in.uue", output_name_), DecodeOutcome::kOutputRefused);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file in.uue for decoding...\r\n"
+            "    uudecoded output file will be named notes.txt\\x00.x\r\n"
+            "Error opening output file notes.txt\\x00.x\r\n"
+            "Press any key to continue...\r\n"s);
+  EXPECT_EQ(take_key_waits(), 1);
+
+  EXPECT_EQ(read_file("notes.txt"), "precious\n");
+  EXPECT_EQ(count_files(), 3);  // notes.txt, in.uue, in
+}

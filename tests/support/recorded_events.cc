@@ -1,0 +1,86 @@
+#include "tests/support/recorded_events.h"
+
+namespace {
+
+std::string counted(const char* what, const LineCount& lines) {
+  return std::string(what) + " " + std::to_string(lines.count) + " at " +
+         std::to_string(lines.first);
+}
+
+}  // namespace
+
+void RecordedEncodeEvents::opening_input(const std::string& name) {
+  events.push_back("opening " + name);
+}
+void RecordedEncodeEvents::input_name_refused(const std::string& name, NameFault why) {
+  events.push_back("name refused " + name + " " + std::to_string(static_cast<int>(why)));
+}
+void RecordedEncodeEvents::input_unopened(const std::string& name) {
+  events.push_back("input unopened " + name);
+}
+void RecordedEncodeEvents::writing_section(const std::string& name) {
+  events.push_back("writing " + name);
+}
+void RecordedEncodeEvents::section_unopened(const std::string& name, OutputOpen why) {
+  const char* reason = why == OutputOpen::kIsAnInput    ? "input"
+                       : why == OutputOpen::kNotRegular ? "not regular"
+                                                        : "cannot open";
+  events.push_back("unopened " + name + ": " + reason);
+}
+void RecordedEncodeEvents::read_failed(const std::string& name) {
+  events.push_back("read failed " + name);
+}
+void RecordedEncodeEvents::write_failed(const std::string& name) {
+  events.push_back("write failed " + name);
+}
+
+void RecordedDecodeEvents::opening_section(const std::string& name) {
+  events.push_back("opening " + name);
+}
+void RecordedDecodeEvents::input_unopened(const std::string& name) {
+  events.push_back("input unopened " + name);
+}
+void RecordedDecodeEvents::no_begin_line() { events.push_back("no begin line"); }
+void RecordedDecodeEvents::begin_name_refused(const std::string& name) {
+  events.push_back("name refused " + name);
+}
+void RecordedDecodeEvents::output_named(const std::string& name) {
+  events.push_back("named " + name);
+}
+void RecordedDecodeEvents::output_refused(const std::string& name, OutputRefusal why) {
+  const char* reason = why == OutputRefusal::kNotRegular      ? "not regular"
+                       : why == OutputRefusal::kIsAnInput     ? "input"
+                       : why == OutputRefusal::kEarlierOutput ? "earlier output"
+                                                              : "cannot open";
+  events.push_back("output refused " + name + ": " + reason);
+}
+void RecordedDecodeEvents::series_ends(const std::string& section, SeriesEnd why,
+                                       std::int64_t line) {
+  const char* reason = why == SeriesEnd::kMissing       ? "missing"
+                       : why == SeriesEnd::kIsTheOutput ? "the output"
+                       : why == SeriesEnd::kNotRegular  ? "not regular"
+                                                        : "another encoding at line ";
+  events.push_back("series ends " + section + ": " + reason +
+                   (why == SeriesEnd::kAnotherEncoding ? std::to_string(line) : ""));
+}
+void RecordedDecodeEvents::no_data(bool) { events.push_back("no data"); }
+void RecordedDecodeEvents::read_failed(const std::string& name) {
+  events.push_back("read failed " + name);
+}
+void RecordedDecodeEvents::write_failed(const std::string& name) {
+  events.push_back("write failed " + name);
+}
+void RecordedDecodeEvents::damage_found(const std::string& section, const std::string&,
+                                        const std::string& output, const DamageReport& damage) {
+  events.push_back(
+      "damage " + section + " in " + output + ": " + counted("damaged", damage.damaged()) + ", " +
+      counted("doubtful", damage.doubtful()) + ", " + counted("stray", damage.stray()));
+}
+void RecordedDecodeEvents::incomplete(const std::string& output) {
+  events.push_back("incomplete " + output);
+}
+void RecordedDecodeEvents::later_sections_unread(const std::string& first, const std::string& last,
+                                                 std::int64_t count, const std::string& output) {
+  events.push_back("unread " + first + " to " + last + " (" + std::to_string(count) + ") of " +
+                   output);
+}

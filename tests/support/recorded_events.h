@@ -1,0 +1,49 @@
+#ifndef TESTS_SUPPORT_RECORDED_EVENTS_H_
+#define TESTS_SUPPORT_RECORDED_EVENTS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decode/decoder.h"
+#include "encode/encoder.h"
+
+// What an encoding or a decoding told, one short line an event, so that a
+// test can compare two runs or look for an event without the program's
+// wording ("opening x.1", "damage x.5: damaged 1 at 30").
+
+class RecordedEncodeEvents : public EncodeEvents {
+ public:
+  void opening_input(const std::string& name) override;
+  void input_name_refused(const std::string& name, NameFault why) override;
+  void input_unopened(const std::string& name) override;
+  void writing_section(const std::string& name) override;
+  void section_unopened(const std::string& name, OutputOpen why) override;
+  void read_failed(const std::string& name) override;
+  void write_failed(const std::string& name) override;
+
+  std::vector<std::string> events;
+};
+
+class RecordedDecodeEvents : public DecodeEvents {
+ public:
+  void opening_section(const std::string& name) override;
+  void input_unopened(const std::string& name) override;
+  void no_begin_line() override;
+  void begin_name_refused(const std::string& name) override;
+  void output_named(const std::string& name) override;
+  void output_refused(const std::string& name, OutputRefusal why) override;
+  void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
+  void no_data(bool merging) override;
+  void read_failed(const std::string& name) override;
+  void write_failed(const std::string& name) override;
+  void damage_found(const std::string& section, const std::string& input_name,
+                    const std::string& output, const DamageReport& damage) override;
+  void incomplete(const std::string& output) override;
+  void later_sections_unread(const std::string& first, const std::string& last, std::int64_t count,
+                             const std::string& output) override;
+
+  std::vector<std::string> events;
+};
+
+#endif  // TESTS_SUPPORT_RECORDED_EVENTS_H_
