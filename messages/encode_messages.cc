@@ -1,9 +1,32 @@
 #include "messages/encode_messages.h"
 
 #include "codec/line_format.h"
-#include "console/printing.h"
 #include "common/shown_names.h"
+#include "console/printing.h"
 #include "messages/failures.h"
+
+namespace {
+
+// An encoding in the program's words: what the encoder tells, said on
+// standard output as the program has always said it, with the key waits of
+// both modes.
+class EncodeMessages : public EncodeEvents {
+ public:
+  explicit EncodeMessages(const Settings& settings) : settings_(settings) {}
+
+  void opening_input(const std::string& name) override;
+  void input_name_refused(const std::string& name, NameFault why) override;
+  void input_unopened(const std::string& name) override;
+  void writing_section(const std::string& name) override;
+  void section_unopened(const std::string& name, OutputOpen why) override;
+  void read_failed(const std::string& name) override;
+  void write_failed(const std::string& name) override;
+
+ private:
+  const Settings& settings_;
+};
+
+}  // namespace
 
 void EncodeMessages::opening_input(const std::string& name) {
   print("\r\nOpening input file ", shown(name), " for encoding...\r\n");

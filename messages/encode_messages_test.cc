@@ -9,9 +9,9 @@
 
 #include "codec/cell_codec.h"
 #include "codec/line_format.h"
-#include "console/printing.h"
 #include "common/settings.h"
 #include "common/shown_names.h"
+#include "console/printing.h"
 #include "platform/file_system.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
