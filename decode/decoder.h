@@ -5,57 +5,7 @@
 #include <string>
 
 #include "common/settings.h"
-#include "decode/damage.h"
-
-// Why a merge ends before a section file.
-enum class SeriesEnd {
-  kMissing,          // it cannot be opened: the ordinary end of a series without end line
-  kIsTheOutput,      // it is the file being written
-  kNotRegular,       // a FIFO, device or folder stands at its name
-  kAnotherEncoding,  // it holds the begin line of another encoding
-};
-
-// Why an output is not written.
-enum class OutputRefusal {
-  kNotRegular,     // a link, FIFO or device stands at a name from the data
-  kCannotOpen,     // the system refused
-  kIsAnInput,      // writing would destroy a file still to be read
-  kEarlierOutput,  // a file decoded from an earlier encoding in the same input
-};
-
-// What a decoding tells as it goes, for the caller to put into words; the
-// decoder itself writes nothing on the screen and waits for no key.
-class DecodeEvents {
- public:
-  virtual ~DecodeEvents() = default;
-  // A section file (or the one input) is about to be read.
-  virtual void opening_section(const std::string& name) = 0;
-  // Without merging: the input cannot be opened.
-  virtual void input_unopened(const std::string& name) = 0;
-  virtual void no_begin_line() = 0;
-  // The begin line's name is no name to write (".", a control byte, ...).
-  virtual void begin_name_refused(const std::string& name) = 0;
-  virtual void output_named(const std::string& name) = 0;
-  virtual void output_refused(const std::string& name, OutputRefusal why) = 0;
-  // A merge ends before section file `section`; with kAnotherEncoding,
-  // `line` is the begin line's number in it.
-  virtual void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) = 0;
-  // A file holds neither a data line nor the end line where data was
-  // expected; with merging, the merge ends there.
-  virtual void no_data(bool merging) = 0;
-  virtual void read_failed(const std::string& name) = 0;
-  virtual void write_failed(const std::string& name) = 0;
-  // After a section file (or, without merging, an encoding): what it showed
-  // of damage, when it showed any; `input_name` is the name decoded.
-  virtual void damage_found(const std::string& section, const std::string& input_name,
-                            const std::string& output, const DamageReport& damage) = 0;
-  // The data ended without its end line.
-  virtual void incomplete(const std::string& output) = 0;
-  // Sections of the series that exist past where the merge ended: `count`
-  // of them, numbered `first` to `last`.
-  virtual void later_sections_unread(const std::string& first, const std::string& last,
-                                     std::int64_t count, const std::string& output) = 0;
-};
+#include "decode/decode_events.h"
 
 // What a decoding ended in.
 enum class [[nodiscard]] DecodeOutcome{
@@ -63,9 +13,10 @@ enum class [[nodiscard]] DecodeOutcome{
     kIncomplete,     // the data ran out before the end line (a missing section, a cut mail)
     kNoData,         // a file held no data where data was expected
     kInputUnopened,  // the input, or a merge's first section, cannot be opened
-    kNoBeginLine,
-    kOutputRefused,  // the first encoding's output
-    kReadFailed,    kWriteFailed,
+    kNoBeginLine,    // nothing written
+    kOutputRefused,  // the first encoding's output: nothing written
+    kReadFailed,     // what was decoded before stays
+    kWriteFailed,    // the output is short
 };
 
 struct [[nodiscard]] DecodeResult {

@@ -5,37 +5,16 @@
 #include <string>
 
 #include "common/settings.h"
-#include "io/output_file.h"
-
-// Why the begin line cannot carry an input's name.
-enum class NameFault {
-  kLineBreak,    // a CR or LF would end the begin line early
-  kBlanksAlone,  // the begin line would carry no name
-  kTooLong,      // longer than a decoder keeps of a begin line
-};
-
-// What an encoding tells as it goes, for the caller to put into words; the
-// encoder itself writes nothing on the screen and waits for no key.
-class EncodeEvents {
- public:
-  virtual ~EncodeEvents() = default;
-  // The encoding of `name` starts.
-  virtual void opening_input(const std::string& name) = 0;
-  virtual void input_name_refused(const std::string& name, NameFault why) = 0;
-  virtual void input_unopened(const std::string& name) = 0;
-  // A section file (or the one output) is about to be written.
-  virtual void writing_section(const std::string& name) = 0;
-  // It could not be; the sections before it stay.
-  virtual void section_unopened(const std::string& name, OutputOpen why) = 0;
-  virtual void read_failed(const std::string& name) = 0;
-  virtual void write_failed(const std::string& name) = 0;
-};
+#include "encode/encode_events.h"
 
 // What an encoding ended in.
 enum class [[nodiscard]] EncodeOutcome{
-    kEncoded,     kNameRefused, kInputUnopened, kSectionUnopened,
-    kReadFailed,  // the encoding was cut short, and carries no end line
-    kWriteFailed,
+    kEncoded,          // every section written, the last with the end line
+    kNameRefused,      // the begin line cannot carry the input's name
+    kInputUnopened,    // nothing written
+    kSectionUnopened,  // the sections before it stay
+    kReadFailed,       // the encoding was cut short, and carries no end line
+    kWriteFailed,      // the section being written is short
 };
 
 struct [[nodiscard]] EncodeResult {

@@ -8,7 +8,7 @@
 
 #include "common/settings.h"
 #include "fuzz/fuzz_support.h"
-#include "messages/decode_messages.h"
+#include "messages/actions.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,38 +12,6 @@ std::string count_of(std::int64_t count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
 }
 
-// A decoding in the program's words: what the decoder tells, said on
-// standard output as the program has always said it, with the key waits of
-// both modes. What the data cannot vouch for is said after the usual
-// messages, in plain words.
-class DecodeMessages : public DecodeEvents {
- public:
-  explicit DecodeMessages(const Settings& settings) : settings_(settings) {}
-
-  void opening_section(const std::string& name) override;
-  void input_unopened(const std::string& name) override;
-  void no_begin_line() override;
-  void begin_name_refused(const std::string& name) override;
-  void output_named(const std::string& name) override;
-  void output_refused(const std::string& name, OutputRefusal why) override;
-  void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
-  void no_data(bool merging) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
-  void damage_found(const std::string& section, const std::string& input_name,
-                    const std::string& output, const DamageReport& damage) override;
-  void incomplete(const std::string& output) override;
-  void later_sections_unread(const std::string& first, const std::string& last, std::int64_t count,
-                             const std::string& output) override;
-
-  // Whether anything was said that the data cannot vouch for.
-  bool warned() const { return warned_; }
-
- private:
-  const Settings& settings_;
-  bool warned_ = false;
-};
-
 }  // namespace
 
 void DecodeMessages::opening_section(const std::string& name) {
@@ -155,17 +123,4 @@ void DecodeMessages::later_sections_unread(const std::string& first, const std::
           " files) were not read: their data is not in ", shown(output), ".\r\n");
   }
   warned_ = true;
-}
-
-DecodeOutcome decode_and_report(const Settings& settings, const std::string& input_name,
-                                std::string& output_name) {
-  DecodeMessages messages(settings);
-  const DecodeOutcome outcome = decode_file(settings, input_name, output_name, messages).outcome;
-  // A warning must not scroll away under the menu unread; a failure that
-  // ends a decoding says its last word itself.
-  if (messages.warned() && outcome != DecodeOutcome::kReadFailed &&
-      outcome != DecodeOutcome::kWriteFailed) {
-    wait_for_key(settings, KeyWait::kWhenInteractive, "    Press any key to continue...\r\n");
-  }
-  return outcome;
 }

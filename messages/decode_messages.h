@@ -5,12 +5,38 @@
 #include <string>
 
 #include "common/settings.h"
-#include "decode/decoder.h"
+#include "decode/decode_events.h"
 
-// decode_file, with its messages said: what the batch driver and the main
-// menu run. In the menu, a warning waits for a key before the menu comes
-// back over it.
-DecodeOutcome decode_and_report(const Settings& settings, const std::string& input_name,
-                                std::string& output_name);
+// A decoding in the program's words: what the decoder tells, said on
+// standard output as the program has always said it, with the key waits of
+// both modes. What the data cannot vouch for is said after the usual
+// messages, in plain words.
+class DecodeMessages : public DecodeEvents {
+ public:
+  explicit DecodeMessages(const Settings& settings) : settings_(settings) {}
+
+  void opening_section(const std::string& name) override;
+  void input_unopened(const std::string& name) override;
+  void no_begin_line() override;
+  void begin_name_refused(const std::string& name) override;
+  void output_named(const std::string& name) override;
+  void output_refused(const std::string& name, OutputRefusal why) override;
+  void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
+  void no_data(bool merging) override;
+  void read_failed(const std::string& name) override;
+  void write_failed(const std::string& name) override;
+  void damage_found(const std::string& section, const std::string& input_name,
+                    const std::string& output, const DamageReport& damage) override;
+  void incomplete(const std::string& output) override;
+  void later_sections_unread(const std::string& first, const std::string& last, std::int64_t count,
+                             const std::string& output) override;
+
+  // Whether anything was said that the data cannot vouch for.
+  bool warned() const { return warned_; }
+
+ private:
+  const Settings& settings_;
+  bool warned_ = false;
+};
 
 #endif  // MESSAGES_DECODE_MESSAGES_H_

@@ -1,5 +1,3 @@
-#include "messages/decode_messages.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "codec/cell_codec.h"
 #include "common/settings.h"
 #include "common/shown_names.h"
+#include "messages/actions.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"

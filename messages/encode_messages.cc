@@ -5,29 +5,6 @@
 #include "console/printing.h"
 #include "messages/failures.h"
 
-namespace {
-
-// An encoding in the program's words: what the encoder tells, said on
-// standard output as the program has always said it, with the key waits of
-// both modes.
-class EncodeMessages : public EncodeEvents {
- public:
-  explicit EncodeMessages(const Settings& settings) : settings_(settings) {}
-
-  void opening_input(const std::string& name) override;
-  void input_name_refused(const std::string& name, NameFault why) override;
-  void input_unopened(const std::string& name) override;
-  void writing_section(const std::string& name) override;
-  void section_unopened(const std::string& name, OutputOpen why) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
-
- private:
-  const Settings& settings_;
-};
-
-}  // namespace
-
 void EncodeMessages::opening_input(const std::string& name) {
   print("\r\nOpening input file ", shown(name), " for encoding...\r\n");
 }
@@ -70,9 +47,3 @@ void EncodeMessages::section_unopened(const std::string& name, OutputOpen why) {
 void EncodeMessages::read_failed(const std::string& name) { report_read_error(name); }
 
 void EncodeMessages::write_failed(const std::string& name) { report_write_error(name); }
-
-EncodeOutcome encode_and_report(const Settings& settings, const std::string& input_name,
-                                std::string& output_name) {
-  EncodeMessages messages(settings);
-  return encode_file(settings, input_name, output_name, messages).outcome;
-}

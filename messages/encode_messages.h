@@ -4,11 +4,25 @@
 #include <string>
 
 #include "common/settings.h"
-#include "encode/encoder.h"
+#include "encode/encode_events.h"
 
-// encode_file, with its messages said: what the batch driver and the main
-// menu run.
-EncodeOutcome encode_and_report(const Settings& settings, const std::string& input_name,
-                                std::string& output_name);
+// An encoding in the program's words: what the encoder tells, said on
+// standard output as the program has always said it, with the key waits of
+// both modes.
+class EncodeMessages : public EncodeEvents {
+ public:
+  explicit EncodeMessages(const Settings& settings) : settings_(settings) {}
+
+  void opening_input(const std::string& name) override;
+  void input_name_refused(const std::string& name, NameFault why) override;
+  void input_unopened(const std::string& name) override;
+  void writing_section(const std::string& name) override;
+  void section_unopened(const std::string& name, OutputOpen why) override;
+  void read_failed(const std::string& name) override;
+  void write_failed(const std::string& name) override;
+
+ private:
+  const Settings& settings_;
+};
 
 #endif  // MESSAGES_ENCODE_MESSAGES_H_

@@ -1,5 +1,3 @@
-#include "messages/encode_messages.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "common/settings.h"
 #include "common/shown_names.h"
 #include "console/printing.h"
+#include "messages/actions.h"
 #include "platform/file_system.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"

@@ -6,8 +6,7 @@
 
 #include "console/console.h"
 #include "console/printing.h"
-#include "messages/decode_messages.h"
-#include "messages/encode_messages.h"
+#include "messages/actions.h"
 #include "screens/about.h"
 #include "screens/help_pages.h"
 #include "screens/options_menu.h"
