@@ -10,6 +10,24 @@
 #include "io/text_file.h"
 #include "tests/support/temp_dir.h"
 
+namespace {
+
+// `text` as a file in a fresh directory, read through a line source.
+class TextOnDisk {
+ public:
+  explicit TextOnDisk(const std::string& text) {
+    write_file("t", text);
+    EXPECT_TRUE(file_.open("t"));
+  }
+  LineSource lines{file_};
+
+ private:
+  TempDir dir_;
+  TextFile file_;
+};
+
+}  // namespace
+
 TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
   struct Case {
     std::string text;
@@ -33,12 +51,8 @@ TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TempDir dir;
-    write_file("t", c.text);
-    TextFile file;
-    ASSERT_TRUE(file.open("t"));
-    LineSource lines(file);
-    const std::optional<BeginLine> begin = find_begin_line(lines, false);
+    TextOnDisk text(c.text);
+    const std::optional<BeginLine> begin = find_begin_line(text.lines, false);
     ASSERT_EQ(begin.has_value(), c.name.has_value());
     if (begin) {
       EXPECT_EQ(begin->name, *c.name);
@@ -49,11 +63,8 @@ TEST(FindBeginLine, ReadsModeAndNameLikeAFormattedScan) {
 
 TEST(FindBeginLine, NoPartOfALongBeginLineIsData) {
   const std::string name = std::string(300, 'B') + ".bin";
-  TempDir dir;
-  write_file("t", "begin 644 " + name + "\n#86)C\n");
-  TextFile file;
-  ASSERT_TRUE(file.open("t"));
-  LineSource lines(file);
+  TextOnDisk text("begin 644 " + name + "\n#86)C\n");
+  LineSource& lines = text.lines;
   const std::optional<BeginLine> begin = find_begin_line(lines, false);
   ASSERT_TRUE(begin);
   EXPECT_EQ(begin->name, name);
@@ -64,11 +75,8 @@ TEST(FindBeginLine, NoPartOfALongBeginLineIsData) {
 }
 
 TEST(FindBeginLine, ALineLongerThanIsKeptCutsItsNameShort) {
-  TempDir dir;
-  write_file("t", "begin 644 " + std::string(kMaxBeginLine, 'n') + "\n#86)C\n");
-  TextFile file;
-  ASSERT_TRUE(file.open("t"));
-  LineSource lines(file);
+  TextOnDisk text("begin 644 " + std::string(kMaxBeginLine, 'n') + "\n#86)C\n");
+  LineSource& lines = text.lines;
   const std::optional<BeginLine> begin = find_begin_line(lines, false);
   ASSERT_TRUE(begin);
   EXPECT_TRUE(begin->name_cut);
@@ -92,11 +100,8 @@ TEST(FindBeginLine, AfterTheDataOnlyABeginLineFollowedByDataCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TempDir dir;
-    write_file("t", c.text);
-    TextFile file;
-    ASSERT_TRUE(file.open("t"));
-    LineSource lines(file);
+    TextOnDisk text(c.text);
+    LineSource& lines = text.lines;
     const std::optional<BeginLine> begin = find_begin_line(lines, true);
     ASSERT_EQ(begin.has_value(), c.name.has_value());
     if (begin) {

@@ -12,6 +12,28 @@
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
+namespace {
+
+// What a decoding of `text` (the file in.uue, or with merging in.1) gives,
+// taking lines as `reading` says: its outcome, what it told, and out.bin.
+struct Decoded {
+  DecodeOutcome result;
+  std::vector<std::string> said;
+  std::string output;
+};
+Decoded decode_text(const std::string& text, bool merge, LineReading reading) {
+  TempDir dir;
+  Settings settings = start_batch_test();
+  settings.merge_multiple_files = merge;
+  write_file(merge ? "in.1" : "in.uue", text);
+  std::string output_name;
+  RecordedDecodeEvents events;
+  const DecodeResult result = decode_file_reading(settings, "in.uue", output_name, events, reading);
+  return {result.outcome, events.events, read_file("out.bin")};
+}
+
+}  // namespace
+
 TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
   // The decoder writes nothing on the screen: what it tells, and how it
   // ends, for each way a decoding can go.
@@ -123,27 +145,14 @@ TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
   }
   const std::string mail = "From: a\n\nbegin 644 out.bin\n" + lines + "`\nend\n-- \nbye\n";
 
-  struct Outcome {
-    DecodeOutcome result;
-    std::vector<std::string> said;
-    std::string output;
-  };
   for (const bool merge : {false, true}) {
     SCOPED_TRACE(merge);
-    std::vector<Outcome> outcomes;
+    std::vector<Decoded> outcomes;
     for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
       std::string text;
       for (const char c : mail) text += c == '\n' ? br : std::string(1, c);
       for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
-        TempDir dir;
-        Settings settings = start_batch_test();
-        settings.merge_multiple_files = merge;
-        write_file(merge ? "in.1" : "in.uue", text);
-        std::string output_name;
-        RecordedDecodeEvents events;
-        const DecodeResult result =
-            decode_file_reading(settings, "in.uue", output_name, events, reading);
-        outcomes.push_back({result.outcome, events.events, read_file("out.bin")});
+        outcomes.push_back(decode_text(text, merge, reading));
       }
     }
     // The damaged line is found where it stands, line 5004, and the quoted
@@ -152,7 +161,7 @@ TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
               merge ? "damage in.1 in out.bin: damaged 2 at 5004, doubtful 0 at 0, stray 0 at 0"
                     : "damage in.uue in out.bin: damaged 0 at 0, doubtful 0 at 0, stray 2 at 5004");
     EXPECT_GT(outcomes[0].output.size(), 500'000u);
-    for (const Outcome& o : outcomes) {
+    for (const Decoded& o : outcomes) {
       EXPECT_EQ(o.result, outcomes[0].result);
       EXPECT_EQ(o.said, outcomes[0].said);
       EXPECT_TRUE(o.output == outcomes[0].output);
@@ -182,26 +191,10 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
     text += i % 997 == 0 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
   text += "`\r\nend\r\n";
 
-  struct Outcome {
-    DecodeOutcome result;
-    std::vector<std::string> said;
-    std::string output;
-  };
   for (const bool merge : {false, true}) {
     SCOPED_TRACE(merge);
-    Outcome outcomes[2];
-    for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
-      TempDir dir;
-      Settings settings = start_batch_test();
-      settings.merge_multiple_files = merge;
-      write_file(merge ? "in.1" : "in.uue", text);
-      std::string output_name;
-      RecordedDecodeEvents events;
-      const DecodeResult result =
-          decode_file_reading(settings, "in.uue", output_name, events, reading);
-      outcomes[reading == LineReading::kBulk ? 0 : 1] = {result.outcome, events.events,
-                                                         read_file("out.bin")};
-    }
+    const Decoded outcomes[2] = {decode_text(text, merge, LineReading::kBulk),
+                                 decode_text(text, merge, LineReading::kPieceByPiece)};
     EXPECT_EQ(outcomes[0].result, outcomes[1].result);
     EXPECT_EQ(outcomes[0].said, outcomes[1].said);
     EXPECT_GT(outcomes[0].output.size(), 2'000'000u);

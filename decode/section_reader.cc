@@ -52,19 +52,18 @@ std::size_t decode_piece(std::string_view piece, unsigned char* out) {
 }  // namespace
 
 void SectionReader::start_encoding() {
+  start_section();
   later_section_ = false;
   after_data_ = true;  // right after the begin line, data stands
   full_count_ = -1;
-  run_ = StrippedRun();
-  held_empty_line_ = 0;
-  found_ = false;
-  section_has_data_ = false;
-  damage_ = DamageReport();
-  start_doubtful_ = LineCount();
 }
 
 void SectionReader::start_later_section() {
+  start_section();
   later_section_ = true;
+}
+
+void SectionReader::start_section() {
   after_data_ = false;
   run_ = StrippedRun();
   held_empty_line_ = 0;

@@ -91,6 +91,8 @@ class SectionReader {
     bool after_data = false;  // data stood right before it
   };
 
+  // What every section starts with: nothing held, nothing found.
+  void start_section();
   // A run of whole data lines straight from the file's buffer; false when
   // the buffer does not start with one.
   bool take_in_bulk(BinaryWriter& output);

@@ -2,27 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "codec/cell_codec.h"
 #include "codec/line_format.h"
 #include "common/settings.h"
-#include "common/shown_names.h"
-#include "console/printing.h"
 #include "platform/file_system.h"
+#include "tests/support/encoded_text.h"
 #include "tests/support/recorded_events.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-const std::string kCut = "----------------------CUT HERE----------------\r\n";
-const std::string kEndingOnly = "\r\n" + kCut + "`\r\nend\r\n" + kCut;
 
 class EncodeFile : public ::testing::Test {
  protected:
@@ -48,19 +41,6 @@ class EncodeFile : public ::testing::Test {
   RecordedEncodeEvents events_;
   std::int64_t sections_ = 0;
 };
-
-std::string encoded_line(const std::string& bytes, std::size_t count) {
-  char out[kMaxDataLine];
-  const auto length = encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), out,
-                                  static_cast<std::int16_t>(count));
-  return std::string(out, static_cast<std::size_t>(length));
-}
-
-std::string pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  return bytes;
-}
 
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;

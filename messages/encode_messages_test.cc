@@ -5,21 +5,16 @@
 #include <iostream>
 #include <string>
 
-#include "codec/cell_codec.h"
 #include "codec/line_format.h"
 #include "common/settings.h"
 #include "common/shown_names.h"
-#include "console/printing.h"
 #include "messages/actions.h"
-#include "platform/file_system.h"
+#include "tests/support/encoded_text.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-const std::string kCut = "----------------------CUT HERE----------------\r\n";
-const std::string kEndingOnly = "\r\n" + kCut + "`\r\nend\r\n" + kCut;
 
 class EncodeWords : public ::testing::Test {
  protected:
@@ -40,19 +35,6 @@ class EncodeWords : public ::testing::Test {
   Settings settings_;
   std::string output_name_;
 };
-
-std::string encoded_line(const std::string& bytes, std::size_t count) {
-  char out[kMaxDataLine];
-  const auto length = encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), out,
-                                  static_cast<std::int16_t>(count));
-  return std::string(out, static_cast<std::size_t>(length));
-}
-
-std::string pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  return bytes;
-}
 
 }  // namespace
 
