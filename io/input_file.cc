@@ -13,14 +13,15 @@ InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
       return InputOpen::kNotRegular;
     }
   }
-  file_ = open_for_reading(name, rules.regular_only, identity_, size_);
+  FileFacts facts;
+  file_ = open_for_reading(name, rules.regular_only, facts, size_);
   if (file_ == kNoFile) return InputOpen::kCannotOpen;
   // Something else may have been put at the name since the look.
-  FileFacts facts;
-  if (rules.regular_only && (!describe(file_, facts) || facts.kind != FileKind::kRegular)) {
+  if (rules.regular_only && facts.kind != FileKind::kRegular) {
     close();
     return InputOpen::kNotRegular;
   }
+  identity_ = facts.identity_known ? facts.identity : FileIdentity{};
   return InputOpen::kOpened;
 }
 

@@ -30,16 +30,6 @@ struct FileIdentity {
 // there is none.
 bool identity_of(const std::string& name, FileIdentity& out);
 
-// Opens `name` for reading and fills `identity`, and `size` with the size
-// of a regular file (0 when the system cannot tell one: a device, a pipe,
-// an empty file). kNoFile when it cannot be opened or is a folder (as on
-// the program's home system, a folder is no input). With `without_waiting`
-// a FIFO opens at once, with no writer to wait for (describe() then tells
-// what was opened), and reads as any file after; without, the open is the
-// system's own.
-SystemFile open_for_reading(const std::string& name, bool without_waiting, FileIdentity& identity,
-                            std::uint64_t& size);
-
 // Reads up to `size` bytes into `into`: the count read, 0 at the end of the
 // file, -1 on a read error.
 std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size);
@@ -57,6 +47,15 @@ struct FileFacts {
 
 // Describes the open `file`; false when the system cannot tell.
 bool describe(SystemFile file, FileFacts& out);
+
+// Opens `name` for reading and fills `facts` (as describe() does) and
+// `size` with the size of a regular file (0 when the system cannot tell
+// one: a device, a pipe, an empty file). kNoFile when it cannot be opened
+// or is a folder (as on the program's home system, a folder is no input).
+// With `without_waiting` a FIFO opens at once, with no writer to wait for,
+// and reads as any file after; without, the open is the system's own.
+SystemFile open_for_reading(const std::string& name, bool without_waiting, FileFacts& facts,
+                            std::uint64_t& size);
 
 // What kind of file stands at `name` now, following links, without opening
 // it; false when nothing does or the system cannot tell.

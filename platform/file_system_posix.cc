@@ -52,7 +52,7 @@ bool describe(SystemFile file, FileFacts& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, bool without_waiting, FileIdentity& identity,
+SystemFile open_for_reading(const std::string& name, bool without_waiting, FileFacts& facts,
                             std::uint64_t& size) {
   const char* path = system_name(name);
   if (path == nullptr) return kNoFile;
@@ -60,12 +60,16 @@ SystemFile open_for_reading(const std::string& name, bool without_waiting, FileI
   if (fd < 0) return kNoFile;
   struct stat st;
   // A FIFO opened without waiting reads as any file after: its reads wait.
+  // (Other files read the same either way.)
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      (without_waiting && ::fcntl(fd, F_SETFL, 0) != 0)) {
+      (without_waiting && S_ISFIFO(st.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0)) {
     ::close(fd);
     return kNoFile;
   }
-  identity = identity_from(st);
+  facts.kind = kind_of(st);
+  facts.links = static_cast<std::uint64_t>(st.st_nlink);
+  facts.identity = identity_from(st);
+  facts.identity_known = true;
   size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   return fd;
 }

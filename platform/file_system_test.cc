@@ -18,8 +18,9 @@ TEST(FileSystem, ANameWithANulByteNamesNoFile) {
     FileIdentity id;
     EXPECT_FALSE(identity_of(name, id));
     std::uint64_t size = 0;
+    FileFacts facts;
     for (const bool without_waiting : {false, true}) {
-      EXPECT_EQ(open_for_reading(name, without_waiting, id, size), kNoFile);
+      EXPECT_EQ(open_for_reading(name, without_waiting, facts, size), kNoFile);
     }
     SystemFile file = kNoFile;
     EXPECT_EQ(create_new_file(name, file), WriteOpen::kFailed);

@@ -98,8 +98,7 @@ bool describe(SystemFile file, FileFacts& out) {
   return true;
 }
 
-SystemFile open_for_reading(const std::string& name, bool, FileIdentity& identity,
-                            std::uint64_t& size) {
+SystemFile open_for_reading(const std::string& name, bool, FileFacts& facts, std::uint64_t& size) {
   // A Windows open never waits for a pipe's writer: there is nothing to ask
   // for.
   std::wstring path;
@@ -108,16 +107,12 @@ SystemFile open_for_reading(const std::string& name, bool, FileIdentity& identit
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return kNoFile;
-  BY_HANDLE_FILE_INFORMATION info;
+  // A pipe or a device has no identity, and no file to protect.
   LARGE_INTEGER file_size;
-  if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-      GetFileSizeEx(h, &file_size)) {
-    identity = identity_from(info);
-    size = static_cast<std::uint64_t>(file_size.QuadPart);
-  } else {
-    identity = FileIdentity{};  // a pipe or a device: no file to protect
-    size = 0;
-  }
+  if (!describe(file_of(h), facts)) facts = FileFacts{};
+  size = facts.kind == FileKind::kRegular && GetFileSizeEx(h, &file_size)
+             ? static_cast<std::uint64_t>(file_size.QuadPart)
+             : 0;
   return file_of(h);
 }
 
