@@ -138,7 +138,9 @@ SectionStop SectionReader::read(BinaryWriter& output) {
       }
       continue;
     }
+    const bool cut_line = text == kCutLine;
     if (later_section_ && piece.starts_with(kBeginMark)) {
+      // Reading the rest of a long line may move the file's buffer too.
       if (kept.empty()) {
         kept.assign(piece);
         piece = kept;
@@ -150,7 +152,6 @@ SectionStop SectionReader::read(BinaryWriter& output) {
         return SectionStop::kBeginLine;
       }
     }
-    const bool cut_line = text == kCutLine;
     settle(cut_line ? Follower::kClosingCut : Follower::kText, output);
     damage_.skipped_line(piece, line);
     // The cut line that opens a section stands right above its data.
