@@ -68,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = stop + 1;
   }
 
-  // Another encoding's first section in place of section 1 is simply the
-  // series to decode; nothing is planted at the output's own name.
+  // Another encoding's section in place of section 1 is simply what is
+  // decoded (or holds no begin line); nothing is planted at the output's
+  // own name.
   Planted planted = static_cast<Planted>(plant >> 6);
   const std::size_t at = 1 + plant % 8;
   if (at > sections.size() + 1 || at == name.section ||
-      (at == 1 && planted == Planted::kFirstOfAnother)) {
+      (at == 1 && planted != Planted::kFifo)) {
     planted = Planted::kNothing;
   }
   if (planted == Planted::kFirstOfAnother || planted == Planted::kLastOfAnother) {
