@@ -21,6 +21,10 @@ namespace {
 // follows them: the run is decoded then rather than held any longer.
 constexpr std::size_t kMaxHeldRun = 64u << 10;
 
+// The longest line a mail program sends as it is; a longer one it breaks
+// with a final "=" (a soft break) when it sends quoted-printable.
+constexpr std::size_t kLongestMailLine = 76;
+
 bool in_alphabet(char c) { return c >= ' ' && c <= '`'; }
 
 std::string_view without_lf(std::string_view piece) {
@@ -264,16 +268,30 @@ void SectionReader::release_empty_line(BinaryWriter& output) {
 bool SectionReader::restore_quoted_printable(std::string_view first, std::string& restored) {
   std::vector<std::pair<std::string, std::int64_t>> read_on;
   std::string_view text = without_lf(first);
+  // The line as it was sent, its soft breaks left out: a mail program
+  // breaks only a line longer than 76 characters.
+  std::size_t sent_length = text.size();
+  bool broken = false;
   restored.clear();
-  while (undo_quoted_printable(text, restored) && restored.size() < kMaxDataLine) {
+  bool whole = false;  // the last part read ends the line
+  while (restored.size() < kMaxDataLine) {
+    if (!undo_quoted_printable(text, restored)) {
+      whole = true;
+      break;
+    }
     std::string_view next;
     if (!lines_.next(next)) break;
     read_on.emplace_back(next, lines_.line_number());
+    // A data line of its own is no rest of a broken one: "#9V=" then
+    // "#86)C" are a stripped line whose last character is "=", and a line.
+    if (next.size() == data_line_length(six_bit_value(next.front()))) break;
+    broken = true;
     text = without_lf(read_on.back().first);
+    sent_length += text.size() - 1;
   }
   // A data line, exactly: its length, and characters of the form alone, so
   // no mail text is taken for data this way.
-  if (!restored.empty() &&
+  if (whole && !restored.empty() && (!broken || sent_length > kLongestMailLine) &&
       restored.size() + 1 == data_line_length(six_bit_value(restored.front())) &&
       std::all_of(restored.begin(), restored.end(), in_alphabet)) {
     restored += '\n';

@@ -146,15 +146,23 @@ TEST(SectionReader, StrippedLinesAreDataWhereDataStands) {
 
 TEST(SectionReader, QuotedPrintableIsUndoneWhereItGivesADataLine) {
   const std::string a = bytes_45('A', false);
-  // A cell's first character is "=" (value 29) when its first byte is 116.
+  // A cell's first character is "=" (value 29) when its first byte is 116:
+  // eight of them make the line longer than 76 characters once escaped,
+  // which a mail program breaks with a final "=".
   std::string equals = a;
-  equals[0] = equals[3] = equals[6] = 116;
+  for (std::size_t at = 0; at < 24; at += 3) equals[at] = 116;
   const std::string plain = line_of(a) + "\n";
   std::string line = line_of(equals);
-  ASSERT_NE(line.find('='), std::string::npos);
   std::string escaped;
   for (const char c : line) escaped += c == '=' ? std::string("=3D") : std::string(1, c);
-  const std::string broken = escaped.substr(0, 40) + "=\n" + escaped.substr(40) + "\n";
+  ASSERT_GT(escaped.size(), 76u);
+  std::size_t cut = 75;  // never inside an escape
+  while (escaped[cut - 1] == '=' || escaped[cut - 2] == '=') --cut;
+  const std::string broken = escaped.substr(0, cut) + "=\n" + escaped.substr(cut) + "\n";
+  // A stripped line whose last character is "=", followed by a data line,
+  // is no broken line, though the two joined would make a line of the
+  // right length: 56 characters, then 5.
+  const std::string stripped = "M" + std::string(55, 'A') + "=";
   struct Case {
     const char* what;
     std::string text, bytes;
@@ -165,6 +173,8 @@ TEST(SectionReader, QuotedPrintableIsUndoneWhereItGivesADataLine) {
       // Mail text with a final "=" joins the next line to no data line: the
       // next line is read again, as itself.
       {"mail text ending in =", "Total =\n" + plain, a},
+      {"a stripped line ending in =", plain + stripped + "\n#86)C\n",
+       a + bytes_of(stripped + "````") + "abc"},
       {"mail text with an escape", "caf=E9\n" + plain, a},
   };
   for (const Case& c : cases) {
