@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // own name.
   Planted planted = static_cast<Planted>(plant >> 6);
   const std::size_t at = 1 + plant % 8;
-  if (at > sections.size() + 1 || at == name.section ||
-      (at == 1 && planted != Planted::kFifo)) {
+  if (at > sections.size() + 1 || at == name.section || (at == 1 && planted != Planted::kFifo)) {
     planted = Planted::kNothing;
   }
   if (planted == Planted::kFirstOfAnother || planted == Planted::kLastOfAnother) {
