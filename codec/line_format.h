@@ -42,15 +42,19 @@ inline constexpr int kMaxLineCells = (kMaxLineCount + 2) / 3;
 // cells.
 inline constexpr std::size_t kMaxDataLine = 1 + kCharsPerCell * kMaxLineCells + 2;
 
-// The decoder judges lines in pieces of at most this many characters, CRs
-// not counted: a piece ends after its LF, after this many characters, or at
-// the end of the file, so a line of 254 characters plus LF comes as a piece
-// of 254 and then a piece holding only the LF.
-inline constexpr std::size_t kMaxPiece = 254;
+// The most of any line that the decoder keeps (a begin line's name); the
+// rest of a longer line is read and dropped.
+inline constexpr std::size_t kMaxLineKept = kMaxBeginLine;
 
 // The count a length (or cell) character stands for: (code - 32) AND 0x3F,
 // so space and "`" both read as 0.
 constexpr int six_bit_value(char c) { return (static_cast<unsigned char>(c) - 32) & 0x3F; }
+
+// The characters of a data line of `count` bytes, without its line break:
+// "#86)C" carries 3 bytes in 5 characters.
+constexpr std::size_t data_line_chars(int count) {
+  return static_cast<std::size_t>(1 + 4 * ((count + 2) / 3));
+}
 
 // The length, with its LF, of a data line of `count` bytes as read in text
 // mode: "#86)C\n" carries 3 bytes in 6 characters.

@@ -101,7 +101,7 @@ std::int16_t terminal_key(Console& c) {
 // A line typed at a terminal, edited as it is typed; kNoEditor when this
 // build or terminal has no line editing. The prompt, still unwritten since
 // it ends no line, is drawn by the editor.
-EditedLine edited_line(Console& c, LineKind kind, std::string& line) {
+EditedLine edited_line(Console& c, PromptKind kind, std::string& line) {
   const std::size_t lines = c.buffer.output().rfind('\n');
   c.flush(lines == std::string::npos ? 0 : lines + 1);
   const std::string prompt = c.buffer.output();
@@ -133,7 +133,7 @@ std::int16_t wait_key() {
   return c.buffer.next_key([&c] { return c.fill(); });
 }
 
-std::string read_line(LineKind kind) {
+std::string read_line(PromptKind kind) {
   Console& c = console();
   if (c.input_is_terminal && !c.input_ended) {
     std::string line;

@@ -32,13 +32,13 @@ std::int16_t wait_key();
 
 // What a typed line is for. Lines typed at a terminal are recalled per
 // kind, so that Up at a name prompt offers names, not numbers.
-enum class LineKind { kName, kNumber };
+enum class PromptKind { kName, kNumber };
 
 // One line of standard input without its line break (a CR before the LF is
 // dropped too); "" at the end of input. When standard input and output are
 // a terminal, the line may be edited as it is typed, recalls earlier lines
 // of the same `kind`, and a name completes from the file names on disk.
-std::string read_line(LineKind kind);
+std::string read_line(PromptKind kind);
 
 // Writes `text` to standard output; every LF goes out as CR LF, so "\r\n"
 // arrives as CR CR LF.

@@ -27,7 +27,7 @@ enum class EditedLine { kLine, kInputEnded, kNoEditor };
 // its line break. kInputEnded after Ctrl-D on an empty line (or when the
 // keys end). kNoEditor when this build or this terminal edits no lines:
 // nothing was read or written then.
-EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey& next_key,
+EditedLine edit_line(std::string_view prompt, PromptKind kind, const NextKey& next_key,
                      std::string& line);
 
 #endif  // CONSOLE_LINE_EDITOR_H_

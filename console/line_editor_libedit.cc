@@ -152,7 +152,7 @@ class Editor {
     return editor;
   }
 
-  EditedLine read(std::string_view prompt, LineKind kind, const NextKey& next_key,
+  EditedLine read(std::string_view prompt, PromptKind kind, const NextKey& next_key,
                   std::string& line) {
     const Utf8Text utf8;
     prompt_ = widen(prompt);
@@ -161,7 +161,7 @@ class Editor {
     pending_.clear();
     held_key_.clear();
     listing_at_.reset();
-    HistoryW* history = kind == LineKind::kName ? names_ : numbers_;
+    HistoryW* history = kind == PromptKind::kName ? names_ : numbers_;
     el_wset(el_, EL_HIST, history_w, history);
     el_resize(el_);  // the window may have changed size since the last line
     // The terminal in the editor's mode before the prompt shows: a key
@@ -270,7 +270,7 @@ class Editor {
   // nothing more can be added lists them.
   static unsigned char complete(EditLine* el, int) {
     Editor& e = *get();
-    if (e.kind_ != LineKind::kName) return CC_ERROR;
+    if (e.kind_ != PromptKind::kName) return CC_ERROR;
     const LineInfoW* info = el_wline(el);
     const std::string typed = narrow(std::wstring_view(info->buffer, info->cursor));
     const NameCompletion found = complete_name(typed, system_name_rules());
@@ -315,7 +315,7 @@ class Editor {
   HistoryW* numbers_ = nullptr;
   // Set for the length of one read.
   std::wstring prompt_;
-  LineKind kind_ = LineKind::kName;
+  PromptKind kind_ = PromptKind::kName;
   const NextKey* next_key_ = nullptr;
   std::wstring pending_;                    // characters of a key not yet given to the editor
   std::string held_key_;                    // a key read ahead, to be taken next
@@ -324,7 +324,7 @@ class Editor {
 
 }  // namespace
 
-EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey& next_key,
+EditedLine edit_line(std::string_view prompt, PromptKind kind, const NextKey& next_key,
                      std::string& line) {
   // The editor draws on standard output: a terminal too, or no editing.
   if (!standard_output_is_terminal()) return EditedLine::kNoEditor;

@@ -2,6 +2,6 @@
 // line reading gives them.
 #include "console/line_editor.h"
 
-EditedLine edit_line(std::string_view, LineKind, const NextKey&, std::string&) {
+EditedLine edit_line(std::string_view, PromptKind, const NextKey&, std::string&) {
   return EditedLine::kNoEditor;
 }

@@ -68,7 +68,7 @@ class TabCompletion {
 
 }  // namespace
 
-EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey&, std::string& line) {
+EditedLine edit_line(std::string_view prompt, PromptKind kind, const NextKey&, std::string& line) {
   // The console echoes what is typed after the prompt, shown first.
   write_standard_output(prompt);
   TabCompletion completion(prompt);
@@ -78,7 +78,7 @@ EditedLine edit_line(std::string_view prompt, LineKind kind, const NextKey&, std
   for (;;) {
     std::wstring chunk(typed.size() + kLineChunk, L'\0');
     chunk.replace(0, typed.size(), typed);
-    const bool wake_on_tab = kind == LineKind::kName && typed_line.empty();
+    const bool wake_on_tab = kind == PromptKind::kName && typed_line.empty();
     if (!read_console_text(chunk, typed.size(), wake_on_tab)) {
       ended = true;
       break;

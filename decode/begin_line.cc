@@ -1,76 +1,92 @@
 #include "decode/begin_line.h"
 
-#include <algorithm>
+#include <string_view>
 
 #include "codec/line_format.h"
-#include "decode/damage.h"
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// So many stripped lines in a row after a begin line are data whatever
+// follows them.
+constexpr int kLinesLookedAhead = 64;
 
-// Reads `line`, a line that starts with "begin ", as "begin %o %s": the
-// mode may carry a sign and must have an octal digit; it stops at the first
-// other byte, so "begin 689 x" names "89". False, with no name, when it has
-// no mode or no name: "begin with this one..." above the data is mail text.
-bool read_mode_and_name(std::string_view line, std::string& name_out, bool& name_at_end) {
-  std::size_t i = kBeginMark.size();
-  while (i < line.size() && is_space(line[i])) ++i;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
-  const std::size_t digits = i;
-  while (i < line.size() && line[i] >= '0' && line[i] <= '7') ++i;
-  if (i == digits) return false;
-  while (i < line.size() && is_space(line[i])) ++i;
-  const std::size_t name_start = i;
-  while (i < line.size() && !is_space(line[i])) ++i;
-  name_out.assign(line.substr(name_start, i - name_start));
-  name_at_end = i == line.size();
-  return !name_out.empty();
-}
-
-// Whether `piece` can stand first in the data after a begin line: a data
-// line by its length, or one that lost its trailing blanks to a mailer.
-bool can_be_data(std::string_view piece) {
-  if (piece.size() == data_line_length(six_bit_value(piece.front()))) return true;
-  if (piece.back() == '\n') piece.remove_suffix(1);
-  return could_be_stripped(piece);
+// Reads the lines after a begin line: whether they are the encoding's data.
+bool reads_as_data(LineReader& lines) {
+  Line line;
+  if (!lines.next(line)) return false;
+  switch (line.kind) {
+    case LineKind::kData:
+      return true;
+    case LineKind::kTerminator:
+    case LineKind::kEmpty:
+      return lines.next(line) && line.kind == LineKind::kEnd;
+    case LineKind::kStripped:
+    case LineKind::kOdd:
+      break;
+    default:
+      return false;
+  }
+  // Stripped (or odd) lines: all of one count, the full lines' count, but
+  // the last before the terminator or the end line, which may be short.
+  const int full = six_bit_value(line.text.front());
+  bool last_short = false;
+  for (int read = 1; read < kLinesLookedAhead; ++read) {
+    if (!lines.next(line)) return false;
+    switch (line.kind) {
+      case LineKind::kData:
+        return !last_short && six_bit_value(line.text.front()) == full;
+      case LineKind::kTerminator:
+      case LineKind::kEnd:
+        return true;
+      case LineKind::kEmpty:
+        return lines.next(line) && line.kind == LineKind::kEnd;
+      case LineKind::kStripped:
+      case LineKind::kOdd:
+        if (last_short) return false;
+        last_short = six_bit_value(line.text.front()) != full;
+        break;
+      default:
+        return false;
+    }
+  }
+  return !last_short;
 }
 
 }  // namespace
 
-std::optional<BeginLine> take_begin_line(LineSource& lines, std::string_view first,
-                                         bool data_follows) {
+bool data_follows(LineReader& lines) {
+  lines.mark();
+  const bool data = reads_as_data(lines);
+  lines.rewind();
+  return data;
+}
+
+BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   BeginLine begin;
-  begin.line = lines.line_number();
-  std::string text(first);
-  // A piece without its LF is the front of a longer line, or the file's
-  // last line.
-  bool cut = false;
-  std::string_view piece = first;
-  while (piece.back() != '\n' && lines.next(piece)) {
-    const std::size_t room = kMaxBeginLine - std::min(text.size(), kMaxBeginLine);
-    if (piece.size() > room) cut = true;
-    text.append(piece.substr(0, room));
-  }
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  bool name_at_end = false;
-  if (!read_mode_and_name(text, begin.name, name_at_end)) return std::nullopt;
-  begin.name_cut = cut && name_at_end;
-  if (data_follows) {
-    std::string_view next;
-    if (!lines.next(next)) return std::nullopt;
-    const bool data = can_be_data(next);
-    lines.give_back(next, lines.line_number());
-    if (!data) return std::nullopt;
-  }
+  begin.name = std::string(begin_line_name(line.text).value_or(""));
+  begin.name_cut = line.cut;
+  begin.line = line.number;
+  begin.framed = framed;
+  begin.quote_marks = std::string(line.quote_marks);
+  if (!line.quote_marks.empty()) lines.adopt_quote_marks(line.quote_marks);
   return begin;
 }
 
-std::optional<BeginLine> find_begin_line(LineSource& lines, bool data_follows) {
-  std::string_view piece;
-  while (lines.next(piece)) {
-    if (!piece.starts_with(kBeginMark)) continue;
-    if (auto begin = take_begin_line(lines, piece, data_follows)) return begin;
+std::optional<BeginLine> find_begin_line(LineReader& lines) {
+  Line line;
+  bool after_cut = false;
+  while (lines.next(line)) {
+    if (line.kind == LineKind::kBegin) {
+      const std::string marks(line.quote_marks);
+      // The lines after it are read as it is quoted.
+      if (!marks.empty()) lines.adopt_quote_marks(marks);
+      // What data_follows reads moves the file's buffer: the line is kept.
+      const std::string text(line.text);
+      const Line kept{line.kind, text, line.number, line.cut, marks};
+      if (data_follows(lines)) return take_begin_line(lines, kept, after_cut);
+      if (!marks.empty()) lines.adopt_quote_marks("");
+    }
+    after_cut = line.kind == LineKind::kCut;
   }
   return std::nullopt;
 }

@@ -1,37 +1,39 @@
 #ifndef DECODE_BEGIN_LINE_H_
 #define DECODE_BEGIN_LINE_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "codec/line_format.h"
-#include "decode/line_source.h"
+#include "decode/line_reader.h"
 
-// The begin line: "begin ", an octal mode (not used) and the file name as
-// the next word, read as "begin %o %s" reads it. It is read whole, however
-// many pieces it takes, so that no part of it is ever taken for data.
-
+// Where an encoding begins: its begin line, "begin", a mode (not used) and
+// the file's name (decode/line_rules.h).
 struct BeginLine {
   std::string name;       // as the line carries it, folder parts and all
-  bool name_cut = false;  // the line was longer than kMaxBeginLine, and its name ran past that
+  bool name_cut = false;  // the line was longer than kMaxLineKept: its name is cut short
   std::int64_t line = 0;  // its line number in the file
+  // It stands right after a cut line: the encoding is in this program's
+  // sections, whose data stands between their cut lines and nowhere else.
+  bool framed = false;
+  std::string quote_marks;  // the marks of a reply it stood behind ("> ")
 };
 
-// Reads the line that `first`, a piece just read from `lines` that starts
-// with "begin ", begins, to its end. Returns it when it reads as a begin
-// line; with `data_follows`, only when the line after it can be a data line
-// (a begin line anywhere but at the top of the data must be followed by
-// data, or "begin 2 weeks from now" in a mail would start an encoding). A
-// line looked at after it is given back.
-std::optional<BeginLine> take_begin_line(LineSource& lines, std::string_view first,
-                                         bool data_follows);
+// Whether the encoding's data follows `begin`, the line just read from
+// `lines`: a data line; the terminator (or the empty line a mailer makes of
+// a blank one) and the end line, for an empty file; or lines stripped of
+// their trailing blanks that the data, the terminator or the end line
+// follows. Mail text that starts with "begin " ("begin 10 minutes before
+// the call.") is followed by none of these. Reads ahead and gives back what
+// it read.
+bool data_follows(LineReader& lines);
 
-// Reads pieces until a line reads as a begin line (take_begin_line);
-// nothing at the end of the file. A line that starts with "begin " but has
-// no mode or no name is mail text, and the search goes on.
-std::optional<BeginLine> find_begin_line(LineSource& lines, bool data_follows);
+// `line`, a begin line just read, as a BeginLine: `framed` when a cut line
+// stood right before it. Adopts its quote marks in `lines`.
+BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed);
+
+// Reads lines until a begin line that data follows; the lines before it
+// are mail text. Nothing at the end of the text.
+std::optional<BeginLine> find_begin_line(LineReader& lines);
 
 #endif  // DECODE_BEGIN_LINE_H_

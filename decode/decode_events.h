@@ -45,9 +45,15 @@ class DecodeEvents {
   virtual void read_failed(const std::string& name) = 0;
   virtual void write_failed(const std::string& name) = 0;
   // After a section file (or, without merging, an encoding): what it showed
-  // of damage, when it showed any; `input_name` is the name decoded.
-  virtual void damage_found(const std::string& section, const std::string& input_name,
-                            const std::string& output, const DamageReport& damage) = 0;
+  // of damage, when it showed any.
+  virtual void damage_found(const std::string& section, const std::string& output,
+                            const DamageReport& damage) = 0;
+  // A section of a merge ended without its closing cut line, the data going
+  // on in the next, and holds `lines` data lines where the sections around
+  // it hold up to `most_lines`, or its last data line lost characters: a
+  // mailer cut it short.
+  virtual void section_cut_short(const std::string& section, const std::string& output,
+                                 std::int64_t lines, std::int64_t most_lines) = 0;
   // The data ended without its end line.
   virtual void incomplete(const std::string& output) = 0;
   // Sections of the series that exist past where the merge ended: `count`

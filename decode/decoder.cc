@@ -7,9 +7,10 @@
 #include "common/file_names.h"
 #include "common/shown_names.h"
 #include "decode/begin_line.h"
+#include "decode/byte_sink.h"
 #include "decode/decoder_testing.h"
-#include "decode/line_source.h"
-#include "decode/section_reader.h"
+#include "decode/encoding_reader.h"
+#include "decode/line_reader.h"
 #include "io/binary_file.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
@@ -25,64 +26,84 @@ std::string last_component(const std::string& name) {
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// The file that section `number` of a decoding is read from: the input
-// itself, or with merging its name cut after the first "." of the file's
-// own name with the number appended.
-std::string section_file(const std::string& input_name, bool merging, std::int64_t number) {
-  return merging ? section_name(input_name, number) : input_name;
-}
+// The output file as the reader's byte sink.
+class OutputSink : public ByteSink {
+ public:
+  explicit OutputSink(BinaryWriter& writer) : writer_(writer) {}
+  unsigned char* reserve(std::size_t size) override { return writer_.reserve(size); }
+  void commit(std::size_t used) override { writer_.commit(used); }
+  bool failed() const override { return writer_.failed(); }
+
+ private:
+  BinaryWriter& writer_;
+};
+
+// A section of a framed encoding that ended without its closing cut line
+// while the data went on in the next section.
+struct UnclosedSection {
+  std::string name;
+  std::int64_t data_lines = 0;
+  bool ends_in_stripped_line = false;
+};
 
 // One decoding: what its steps share, set once at its start.
 struct Decoding {
   Decoding(const Settings& settings, const std::string& input_name_in, std::string& output_name_in,
-           DecodeEvents& events_in, LineReading reading)
+           DecodeEvents& events_in, LineReading reading_in)
       : input_name(input_name_in),
         output_name(output_name_in),
         events(events_in),
         merging(settings.merge_multiple_files),
-        reader(lines, merging, reading) {}
+        reading(reading_in) {}
 
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
   DecodeEvents& events;
   const bool merging;
+  const LineReading reading;
 
   TextFile input;
-  LineSource lines{input};
-  SectionReader reader;
-  std::string section;  // the name of the section file being read
+  LineReader lines{input};
+  std::string section;      // the name of the file being read
+  std::int64_t number = 1;  // its number in the series
   BinaryWriter output;
+  OutputSink sink{output};
   std::int64_t files_written = 0;
-  bool output_made = false;  // an output was opened for the encoding being decoded
+  FileIdentity first_input;  // the file named, or the series' first section
   FileIdentity output_identity;
   bool output_identity_known = false;
-  // Without merging, the outputs of the encodings decoded before this one
-  // from the same file, which a later one must not overwrite.
+  // The outputs of the encodings decoded before this one from the same
+  // input, which a later one must not overwrite.
   std::vector<FileIdentity> earlier_outputs;
-  bool read_end_line = false;
 };
+
+// The file that section `number` of a decoding is read from: the input
+// itself, or with merging its name cut after the first "." of the file's
+// own name with the number appended.
+std::string section_file(const Decoding& d, std::int64_t number) {
+  return d.merging ? section_name(d.input_name, number) : d.input_name;
+}
 
 // Whether `existing`, a file standing at the output's name, is one the
 // decoding still reads: its first file, or with merging any section of the
 // series that exists now. Asked only when a file already stands there; the
 // sections are looked up one at a time, so a series of any length costs no
 // memory.
-bool is_an_input(const Decoding& d, const FileIdentity& first, const FileIdentity& existing) {
-  if (existing == first) return true;
+bool is_an_input(const Decoding& d, const FileIdentity& existing) {
+  if (existing == d.first_input) return true;
   FileIdentity id;
-  for (std::int64_t number = 2;
-       d.merging && identity_of(section_file(d.input_name, d.merging, number), id); ++number) {
+  for (std::int64_t number = 2; d.merging && identity_of(section_file(d, number), id); ++number) {
     if (id == existing) return true;
   }
   return false;
 }
 
 // Picks the output name for an encoding and opens the output: the caller's
-// name, unless it is empty or `from_begin_line`, else the begin line's.
+// name for the first encoding, unless it is empty, else the begin line's.
 // Returns false after telling why it cannot be written.
-bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
+bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
   OutputRules rules;
-  if (d.output_name.empty() || from_begin_line) {
+  if (d.output_name.empty() || !first_encoding) {
     const std::string name = last_component(begin.name);
     // A NUL byte would cut the name short on its way to the system, so the
     // file written would not be the one announced; other controls (an ESC
@@ -101,14 +122,13 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
   }
   d.events.output_named(d.output_name);
   bool earlier_output = false;
-  rules.is_input = [&d, &earlier_output, first = d.input.identity()](const FileIdentity& existing) {
+  rules.is_input = [&d, &earlier_output](const FileIdentity& existing) {
     earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
                      d.earlier_outputs.end();
-    return earlier_output || is_an_input(d, first, existing);
+    return earlier_output || is_an_input(d, existing);
   };
   switch (d.output.open(d.output_name, rules)) {
     case OutputOpen::kOpened:
-      d.output_made = true;
       ++d.files_written;
       d.output_identity_known = d.output.identity(d.output_identity);
       if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
@@ -127,19 +147,13 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
   return false;
 }
 
-// Whether the section file just opened is the output being written: a name
-// in the data (a begin line naming "big.2") or a link made meanwhile can
-// lead there, and reading it would feed the output back into itself.
-bool is_the_output(const Decoding& d) {
-  return d.output_identity_known && d.input.identity() == d.output_identity;
-}
-
-// After a section file: the lines in it that the data cannot vouch for.
-void report_damage(Decoding& d) {
-  const DamageReport& damage = d.reader.damage();
-  if (damage.damaged().count > 0 || damage.doubtful().count > 0 || damage.stray().count > 0) {
-    d.events.damage_found(d.section, d.input_name, d.output_name, damage);
+// Closes the output of an encoding; false after telling of a failed write.
+bool close_output(Decoding& d) {
+  if (d.output.is_open() && !d.output.close()) {
+    d.events.write_failed(d.output_name);
+    return false;
   }
+  return true;
 }
 
 // With merging: the sections of the series after number `stopped_at` that
@@ -167,96 +181,97 @@ void report_later_sections(Decoding& d, std::int64_t stopped_at) {
   }
 }
 
-// After an encoding whose data ended without its end line: the output may
-// lack its end, and with merging, sections after the one it stopped at
-// (number `stopped_at`) that exist were not read.
-void report_incomplete(Decoding& d, std::int64_t stopped_at) {
-  if (d.read_end_line || !d.output_made) return;
-  d.events.incomplete(d.output_name);
-  if (d.merging) report_later_sections(d, stopped_at);
-}
-
-// How the data of one section file ended.
-enum class SectionEnd {
-  kDataRanOut,  // the next section of a series may go on with the data
-  kEndLine,     // the encoding is complete
-  kBeginLine,   // a later section starts another encoding
-  kNoData,      // neither data nor the end line: told; the decoding stops
-  kReadFailed,  // told; the decoding stops
-  kWriteFailed,
-};
-
-// Decodes the data lines of the section file being read into the output.
-SectionEnd decode_section(Decoding& d) {
-  const SectionStop stop = d.reader.read(d.output);
-  if (stop == SectionStop::kWriteFailed) {
-    d.events.write_failed(d.output_name);
-    return SectionEnd::kWriteFailed;
+// Opens section `number` of a merge; false after telling why the merge
+// ends before it.
+bool open_next_section(Decoding& d) {
+  d.input.close();
+  ++d.number;
+  d.section = section_file(d, d.number);
+  d.events.opening_section(d.section);
+  d.lines.start_text();
+  // A section's name was made here, not typed: only a regular file is
+  // read, so a FIFO planted at "big.3" cannot hang the merge, nor a device
+  // feed it.
+  const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = true});
+  if (opened != InputOpen::kOpened) {
+    d.events.series_ends(
+        d.section, opened == InputOpen::kNotRegular ? SeriesEnd::kNotRegular : SeriesEnd::kMissing,
+        0);
+    return false;
   }
-  if (d.input.read_failed()) {
-    d.events.read_failed(d.section);
-    d.output.close();
-    return SectionEnd::kReadFailed;
-  }
-  if (stop == SectionStop::kBeginLine) {
-    report_damage(d);
-    return SectionEnd::kBeginLine;
-  }
-  if (!d.reader.found_data()) {
-    d.events.no_data(d.merging);
-    // With merging, what the section held is told too.
-    if (d.merging) report_damage(d);
-    if (!d.output.close()) d.events.write_failed(d.output_name);
-    return SectionEnd::kNoData;
-  }
-  report_damage(d);
-  return stop == SectionStop::kEndLine ? SectionEnd::kEndLine : SectionEnd::kDataRanOut;
-}
-
-// Closes the output of an encoding; false after telling of a failed write.
-bool close_output(Decoding& d) {
-  if (d.output.is_open() && !d.output.close()) {
-    d.events.write_failed(d.output_name);
+  // A name in the data (a begin line naming "big.2") or a link made
+  // meanwhile can lead to the output, and reading it would feed the output
+  // back into itself.
+  if (d.output_identity_known && d.input.identity() == d.output_identity) {
+    d.input.close();
+    d.events.series_ends(d.section, SeriesEnd::kIsTheOutput, 0);
     return false;
   }
   return true;
 }
 
-// What a section that stopped the decoding makes of its outcome.
-DecodeOutcome outcome_of(SectionEnd end) {
-  switch (end) {
-    case SectionEnd::kNoData:
-      return DecodeOutcome::kNoData;
-    case SectionEnd::kReadFailed:
-      return DecodeOutcome::kReadFailed;
-    default:
-      return DecodeOutcome::kWriteFailed;
+// How the decoding of one encoding ended.
+struct EncodingEnd {
+  SectionEnd how;
+  std::optional<DecodeOutcome> failure = {};  // a failure that ends the whole decoding
+  std::optional<BeginLine> next = {};         // with kBeginLine: the encoding that begins
+};
+
+// With merging, after an encoding: the sections the data went on after
+// that ended without their closing cut line and hold fewer data lines than
+// the others, or end in a line that lost characters.
+void report_cut_short(Decoding& d, const std::vector<UnclosedSection>& unclosed,
+                      std::int64_t most_lines) {
+  for (const UnclosedSection& section : unclosed) {
+    if (section.ends_in_stripped_line || section.data_lines < most_lines) {
+      d.events.section_cut_short(section.name, d.output_name, section.data_lines, most_lines);
+    }
   }
 }
 
-// Without merging, after an encoding that ended with its end line: the
-// encodings that follow it in the same file (a mailbox saved whole), each
-// decoded in turn into the file its begin line names. The last may end
-// without its end line, which the caller tells. Returns the outcome of a
-// failure that ends the decoding.
-std::optional<DecodeOutcome> decode_further_encodings(Decoding& d) {
-  while (const std::optional<BeginLine> begin = find_begin_line(d.lines, true)) {
-    d.output_made = false;
-    d.output_identity_known = false;
-    d.read_end_line = false;
-    if (!open_output(d, *begin, true)) continue;
-    d.reader.start_encoding();
-    const SectionEnd end = decode_section(d);
-    if (end != SectionEnd::kEndLine && end != SectionEnd::kDataRanOut) return outcome_of(end);
-    if (end == SectionEnd::kDataRanOut) return std::nullopt;
-    d.read_end_line = true;
-    if (!close_output(d)) return DecodeOutcome::kWriteFailed;
+// Decodes one encoding, from the section holding its begin line through
+// every later section, into the output already opened.
+EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
+  EncodingReader reader(begin, d.reading);
+  std::vector<UnclosedSection> unclosed;
+  std::int64_t most_lines = 0;  // of the sections the data went on after
+  for (bool first = true;; first = false) {
+    const SectionEnd end = reader.read_section(d.lines, d.sink, first);
+    const SectionFacts& facts = reader.section();
+    if (end == SectionEnd::kWriteFailed) {
+      d.events.write_failed(d.output_name);
+      return {end, DecodeOutcome::kWriteFailed};
+    }
+    if (d.input.read_failed()) {
+      d.events.read_failed(d.section);
+      return {end, DecodeOutcome::kReadFailed};
+    }
+    if (!facts.found_data && end != SectionEnd::kBeginLine) {
+      d.events.no_data(d.merging);
+      // With merging, what the section held, and what the merge leaves
+      // unread, are told too.
+      if (d.merging) {
+        if (facts.damage.any()) d.events.damage_found(d.section, d.output_name, facts.damage);
+        report_cut_short(d, unclosed, most_lines);
+        d.events.incomplete(d.output_name);
+        report_later_sections(d, d.number);
+      }
+      return {end, DecodeOutcome::kNoData};
+    }
+    if (facts.damage.any()) d.events.damage_found(d.section, d.output_name, facts.damage);
+    const UnclosedSection ended{d.section, facts.data_lines, facts.ends_in_stripped_line};
+    const bool went_on = d.merging && end == SectionEnd::kEndOfText && open_next_section(d);
+    if (!went_on) {
+      report_cut_short(d, unclosed, most_lines);
+      if (end == SectionEnd::kBeginLine) return {end, std::nullopt, reader.next_begin()};
+      return {end, std::nullopt};
+    }
+    // The data goes on in the next section: a section that ended without
+    // its closing cut line may have been cut short, which the sections
+    // around it tell.
+    if (facts.opened && !facts.closed) unclosed.push_back(ended);
+    most_lines = std::max(most_lines, ended.data_lines);
   }
-  if (d.input.read_failed()) {
-    d.events.read_failed(d.section);
-    return DecodeOutcome::kReadFailed;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -268,80 +283,63 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   const auto result = [&d](DecodeOutcome outcome) -> DecodeResult {
     return {outcome, d.files_written};
   };
-  std::int64_t number = 1;
-  for (;; ++number) {
-    d.section = section_file(input_name, d.merging, number);
-    events.opening_section(d.section);
-    d.lines.clear();
-    // A section's name was made here, not typed: only a regular file is
-    // read, so a FIFO planted at "big.3" cannot hang the merge, nor a
-    // device feed it.
-    const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
-    if (opened != InputOpen::kOpened) {
-      if (!d.merging) {
-        events.input_unopened(d.section);
-        return result(DecodeOutcome::kInputUnopened);
-      }
-      events.series_ends(
-          d.section,
-          opened == InputOpen::kNotRegular ? SeriesEnd::kNotRegular : SeriesEnd::kMissing, 0);
-      break;
+  d.section = section_file(d, 1);
+  events.opening_section(d.section);
+  const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
+  if (opened != InputOpen::kOpened) {
+    if (!d.merging) {
+      events.input_unopened(d.section);
+      return result(DecodeOutcome::kInputUnopened);
     }
-    if (number == 1) {
-      const std::optional<BeginLine> begin = find_begin_line(d.lines, false);
-      if (!begin) {
-        if (d.input.read_failed()) {
-          events.read_failed(d.section);
-          return result(DecodeOutcome::kReadFailed);
-        }
-        events.no_begin_line();
-        return result(DecodeOutcome::kNoBeginLine);
-      }
-      if (!open_output(d, *begin, false)) return result(DecodeOutcome::kOutputRefused);
-      d.reader.start_encoding();
-    } else if (is_the_output(d)) {
-      d.input.close();
-      events.series_ends(d.section, SeriesEnd::kIsTheOutput, 0);
-      break;
-    } else {
-      d.reader.start_later_section();
-    }
-    const SectionEnd end = decode_section(d);
-    if (end == SectionEnd::kNoData) {
-      // A merge that stops at a section without data leaves the rest of
-      // the series unread.
-      if (d.merging) report_incomplete(d, number);
-      return result(DecodeOutcome::kNoData);
-    }
-    if (end == SectionEnd::kReadFailed || end == SectionEnd::kWriteFailed) {
-      return result(outcome_of(end));
-    }
-    if (end == SectionEnd::kBeginLine) {
-      d.input.close();
-      events.series_ends(d.section, SeriesEnd::kAnotherEncoding, d.reader.begin_line());
-      break;
-    }
-    if (end == SectionEnd::kEndLine) {
-      d.read_end_line = true;
-      if (d.merging) {
-        d.input.close();
-        report_later_sections(d, number);
-      } else {
-        if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
-        const std::optional<DecodeOutcome> failed = decode_further_encodings(d);
-        d.input.close();
-        if (failed) return result(*failed);
-      }
-      break;
-    }
-    d.input.close();
-    if (!d.merging) break;
+    events.series_ends(
+        d.section, opened == InputOpen::kNotRegular ? SeriesEnd::kNotRegular : SeriesEnd::kMissing,
+        0);
+    return result(DecodeOutcome::kInputUnopened);
   }
-  report_incomplete(d, number);
-  if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
-  if (d.files_written == 0) return result(DecodeOutcome::kInputUnopened);
-  return result(d.read_end_line || !d.output_made ? DecodeOutcome::kComplete
-                                                  : DecodeOutcome::kIncomplete);
+  d.first_input = d.input.identity();
+  d.lines.start_text();
+  std::optional<BeginLine> begin = find_begin_line(d.lines);
+  if (!begin) {
+    if (d.input.read_failed()) {
+      events.read_failed(d.section);
+      return result(DecodeOutcome::kReadFailed);
+    }
+    events.no_begin_line();
+    return result(DecodeOutcome::kNoBeginLine);
+  }
+  // Each encoding in turn: with merging the one the series holds; without,
+  // every one the file holds (a mailbox saved whole), each into the file
+  // its begin line names.
+  DecodeOutcome outcome = DecodeOutcome::kComplete;
+  for (bool first = true; begin; first = false) {
+    if (!start_output(d, *begin, first)) {
+      if (first) return result(DecodeOutcome::kOutputRefused);
+      begin = find_begin_line(d.lines);
+      continue;
+    }
+    const EncodingEnd end = decode_encoding(d, *begin);
+    if (end.failure) {
+      if (*end.failure == DecodeOutcome::kNoData) {
+        if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
+      }
+      return result(*end.failure);
+    }
+    // With merging, another encoding's begin line ends the series there.
+    if (d.merging && end.how == SectionEnd::kBeginLine) {
+      d.events.series_ends(d.section, SeriesEnd::kAnotherEncoding, end.next->line);
+    }
+    if (end.how != SectionEnd::kEndLine) {
+      d.events.incomplete(d.output_name);
+      outcome = DecodeOutcome::kIncomplete;
+    }
+    if (d.merging) report_later_sections(d, d.number);
+    if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
+    if (d.merging) break;
+    d.output_identity_known = false;
+    begin = end.how == SectionEnd::kBeginLine ? end.next : find_begin_line(d.lines);
+  }
+  d.input.close();
+  return result(outcome);
 }
 
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,

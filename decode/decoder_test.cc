@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/cell_codec.h"
+#include "codec/line_format.h"
 #include "common/settings.h"
 #include "decode/decoder_testing.h"
 #include "tests/support/recorded_events.h"
@@ -70,11 +71,19 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        DecodeOutcome::kNoBeginLine,
        {"opening a.uue", "no begin line"},
        0},
+      // A begin line with no data after it is mail text.
       {"no data",
        {{"a.uue", "begin 644 a.bin\n"}},
        false,
+       DecodeOutcome::kNoBeginLine,
+       {"opening a.uue", "no begin line"},
+       0},
+      {"a later section without data",
+       {{"a.1", "begin 644 a.bin\n#86)C\n"}, {"a.2", "Hi\n"}, {"a.3", "#86)C\n`\nend\n"}},
+       true,
        DecodeOutcome::kNoData,
-       {"opening a.uue", "named a.bin", "no data"},
+       {"opening a.1", "named a.bin", "opening a.2", "no data", "incomplete a.bin",
+        "unread a.3 to a.3 (1) of a.bin"},
        1},
       {"refused name",
        {{"a.uue", "begin 644 ..\n#86)C\n"}},
@@ -103,11 +112,22 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
         "incomplete a.bin"},
        1},
       {"damaged",
-       {{"a.1", "begin 644 a.bin\n#86)C\n#86)C \n#86)C\n`\nend\n"}},
+       {{"a.1", "begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n`\nend\n"}},
        true,
        DecodeOutcome::kComplete,
        {"opening a.1", "named a.bin",
-        "damage a.1 in a.bin: damaged 1 at 3, doubtful 0 at 0, stray 0 at 0"},
+        "damage a.1 in a.bin: damaged 1 at 3, doubtful 0 at 0, doubtful decoded 0 at 0, odd 0 at "
+        "0"},
+       1},
+      {"cut short",
+       {{"a.1", "\n" + std::string(kCutLine) + "\nbegin 644 a.bin\n#86)C\n#86)C\n" +
+                    std::string(kCutLine) + "\n"},
+        {"a.2", "\n" + std::string(kCutLine) + "\n#86)C\n"},
+        {"a.3", "\n" + std::string(kCutLine) + "\n#86)C\n#86)C\n`\nend\n"}},
+       true,
+       DecodeOutcome::kComplete,
+       {"opening a.1", "named a.bin", "opening a.2", "opening a.3",
+        "cut short a.2 in a.bin: 1 of 2"},
        1},
   };
   for (const Case& c : cases) {
@@ -139,7 +159,7 @@ TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
     const std::int16_t size = encode_line(bytes, line, 45);
     std::string text(line, static_cast<std::size_t>(size));
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    if (i == 5000) text += "x";                 // damaged: one character too many
+    if (i == 5000) text += "x";                 // damaged: a character outside the form
     if (i == 9000) lines += "> quoted mail\n";  // foreign text
     lines += text + "\n";
   }
@@ -151,15 +171,16 @@ TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
     for (const std::string br : {"\n", "\r\n", "\r\r\n", "\r"}) {
       std::string text;
       for (const char c : mail) text += c == '\n' ? br : std::string(1, c);
-      for (const LineReading reading : {LineReading::kBulk, LineReading::kPieceByPiece}) {
+      for (const LineReading reading : {LineReading::kBulk, LineReading::kLineByLine}) {
         outcomes.push_back(decode_text(text, merge, reading));
       }
     }
     // The damaged line is found where it stands, line 5004, and the quoted
     // mail after it.
     EXPECT_EQ(outcomes[0].said.back(),
-              merge ? "damage in.1 in out.bin: damaged 2 at 5004, doubtful 0 at 0, stray 0 at 0"
-                    : "damage in.uue in out.bin: damaged 0 at 0, doubtful 0 at 0, stray 2 at 5004");
+              std::string("damage ") + (merge ? "in.1" : "in.uue") +
+                  " in out.bin: damaged 2 at 5004, doubtful 0 at 0, doubtful decoded 0 at 0, odd 0 "
+                  "at 0");
     EXPECT_GT(outcomes[0].output.size(), 500'000u);
     for (const Decoded& o : outcomes) {
       EXPECT_EQ(o.result, outcomes[0].result);
@@ -169,9 +190,9 @@ TEST(DecodeLineEnds, CrAloneReadsAsAnyOtherLineBreak) {
   }
 }
 
-TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
+TEST(DecodeLineReading, BulkAndLineByLineAgree) {
   // Megabytes of data lines, so that the buffer is refilled in all sorts of
-  // places, with every kind of line that the bulk reader leaves to the piece
+  // places, with every kind of line that the bulk reader leaves to the line
   // rules mixed in.
   std::string line(61, 'M');
   for (std::size_t i = 1; i < line.size(); ++i) line[i] = static_cast<char>(33 + (i * 7) % 63);
@@ -180,7 +201,7 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
       line + "\r\r\n",                                       // CR CR LF
       line.substr(0, 60) + "\r\n",                           // stripped of a character
       line + "xy\n",                                         // too long
-      std::string(254, 'M') + "\n",                          // a piece of 254
+      std::string(254, 'M') + "\n",                          // a long line
       "endpoints\n",                                         // 5 bytes of data
       "Subject: part 2\r\n",                                 // mail text
       "\r\n",                                                // an empty line
@@ -188,13 +209,13 @@ TEST(DecodeLineReading, BulkAndPieceByPieceAgree) {
   };
   std::string text = "From: a\r\n\r\nbegin 644 out.bin\r\n";
   for (int i = 0; i < 60000; ++i)
-    text += i % 997 == 0 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
+    text += i % 997 == 1 ? odd[static_cast<std::size_t>(i / 997) % std::size(odd)] : line + "\r\n";
   text += "`\r\nend\r\n";
 
   for (const bool merge : {false, true}) {
     SCOPED_TRACE(merge);
     const Decoded outcomes[2] = {decode_text(text, merge, LineReading::kBulk),
-                                 decode_text(text, merge, LineReading::kPieceByPiece)};
+                                 decode_text(text, merge, LineReading::kLineByLine)};
     EXPECT_EQ(outcomes[0].result, outcomes[1].result);
     EXPECT_EQ(outcomes[0].said, outcomes[1].said);
     EXPECT_GT(outcomes[0].output.size(), 2'000'000u);

@@ -5,7 +5,7 @@
 
 #include "common/settings.h"
 #include "decode/decoder.h"
-#include "decode/section_reader.h"
+#include "decode/encoding_reader.h"
 
 // For tests only: the decoder's two ways of taking data lines (LineReading),
 // which must give the same files and say the same things.

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = input.byte();
   const std::string text = input.rest();
   if (!(decode_once(mode, text, LineReading::kBulk) ==
-        decode_once(mode, text, LineReading::kPieceByPiece))) {
+        decode_once(mode, text, LineReading::kLineByLine))) {
     std::abort();
   }
   return 0;

@@ -1,7 +1,7 @@
 #include "io/text_file.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -12,12 +12,31 @@ constexpr char kCtrlZ = 0x1A;
 TextFile::TextFile() : buffer_(new char[kFileBufferSize + kReadSlack]()) {}
 TextFile::~TextFile() { close(); }
 
-InputOpen TextFile::open(const std::string& name, const InputRules& rules) {
+void TextFile::reset() {
   pos_ = end_ = 0;
   at_end_ = false;
-  line_break_ = LineBreak::kUnknown;
-  lines_ended_ = piece_line_ = 0;
+  lines_read_ = 0;
+  from_memory_ = false;
+  memory_.clear();
+  memory_read_ = 0;
+}
+
+InputOpen TextFile::open(const std::string& name, const InputRules& rules) {
+  reset();
   return file_.open(name, rules);
+}
+
+void TextFile::open_text(std::string text) {
+  file_.close();
+  reset();
+  from_memory_ = true;
+  memory_ = std::move(text);
+}
+
+void TextFile::close() {
+  file_.close();
+  from_memory_ = false;
+  memory_.clear();
 }
 
 bool TextFile::fill() {
@@ -27,31 +46,21 @@ bool TextFile::fill() {
     end_ -= pos_;
     pos_ = 0;
   }
-  char* const fresh = buffer_.get() + end_;
-  const std::size_t room = kFileBufferSize - end_;
-  std::size_t size = read_text(fresh, room);
-  if (size == 0) return false;
-  if (line_break_ == LineBreak::kUnknown) {
-    // Only a buffer filled to its end or to the end of the file can tell
-    // that the text holds no LF: a pipe may hand over "begin 644 x\r" alone,
-    // its LF still to come.
-    bool has_lf = std::memchr(fresh, '\n', size) != nullptr;
-    while (!has_lf && !at_end_ && size < room) {
-      const std::size_t more = read_text(fresh + size, room - size);
-      has_lf = std::memchr(fresh + size, '\n', more) != nullptr;
-      size += more;
-    }
-    line_break_ =
-        !has_lf && std::memchr(fresh, '\r', size) != nullptr ? LineBreak::kCr : LineBreak::kLf;
-  }
-  if (line_break_ == LineBreak::kCr) std::replace(fresh, fresh + size, '\r', '\n');
+  const std::size_t size = read_text(buffer_.get() + end_, kFileBufferSize - end_);
   end_ += size;
-  return true;
+  return size > 0;
 }
 
 std::size_t TextFile::read_text(char* into, std::size_t size) {
-  std::size_t got = file_.read(into, size);
-  if (got == 0) at_end_ = true;
+  std::size_t got;
+  if (from_memory_) {
+    got = std::min(size, memory_.size() - memory_read_);
+    std::memcpy(into, memory_.data() + memory_read_, got);
+    memory_read_ += got;
+  } else {
+    got = file_.read(into, size);
+  }
+  if (got == 0 && size > 0) at_end_ = true;
   // A Ctrl-Z ends the file: nothing behind it is ever read.
   if (const void* z = std::memchr(into, kCtrlZ, got)) {
     got = static_cast<std::size_t>(static_cast<const char*>(z) - into);
@@ -60,38 +69,53 @@ std::size_t TextFile::read_text(char* into, std::size_t size) {
   return got;
 }
 
-bool TextFile::next_piece_slow(std::string_view& piece) {
-  // next_piece has just tried the common line on this text.
+bool TextFile::next_line_slow(TextLine& line) {
+  line_.clear();
+  bool cut = false;
+  bool any = false;  // the line has begun
+  const auto keep = [this, &cut](const char* from, const char* to) {
+    const std::size_t room = kMaxLineKept - line_.size();
+    const auto size = static_cast<std::size_t>(to - from);
+    if (size > room) cut = true;
+    line_.append(from, std::min(size, room));
+  };
   for (;;) {
-    if (next_piece_dropping_crs(piece)) return true;
-    if (!fill()) {
-      if (file_.read_failed() || end_ == pos_) return false;
-      // The last line, without its LF; no CR is left in it.
-      piece = std::string_view(buffer_.get() + pos_, end_ - pos_);
+    if (pos_ == end_ && !fill()) {
+      if (!any || file_.read_failed()) return false;
+      break;  // the last line, without a line break
+    }
+    const char* const start = buffer_.get() + pos_;
+    const char* const stop = buffer_.get() + end_;
+    const char* brk = start;
+    while (brk != stop && *brk != '\n' && *brk != '\r') ++brk;
+    keep(start, brk);
+    any = true;
+    if (brk == stop) {
       pos_ = end_;
-      return true;
+      continue;
     }
-    if (take_common_line(piece)) return true;
-  }
-}
-
-bool TextFile::next_piece_dropping_crs(std::string_view& piece) {
-  char* const start = buffer_.get() + pos_;
-  char* const stop = buffer_.get() + end_;
-  char* out = start;
-  const char* in = start;
-  while (in != stop) {
-    const char c = *in++;
-    if (c == '\r') continue;
-    *out++ = c;
-    if (c == '\n' || static_cast<std::size_t>(out - start) == kMaxPiece) {
-      piece = std::string_view(start, static_cast<std::size_t>(out - start));
-      // What lies between out and in is spent; the next piece starts at in.
-      pos_ = static_cast<std::size_t>(in - buffer_.get());
-      return true;
+    if (*brk == '\n') {
+      pos_ = static_cast<std::size_t>(brk + 1 - buffer_.get());
+      break;
     }
+    // CRs: what follows them decides whether they end the line with an LF
+    // or each on its own. When they reach the end of the buffer, more text
+    // decides, as long as there is more and room to read it.
+    const char* after = brk;
+    while (after != stop && *after == '\r') ++after;
+    if (after == stop && !at_end_ && (brk != buffer_.get() || end_ < kFileBufferSize)) {
+      pos_ = static_cast<std::size_t>(brk - buffer_.get());
+      if (fill()) continue;
+      // The file ended behind the CRs: the first of them ends this line.
+      after = buffer_.get() + end_;
+      brk = buffer_.get() + pos_;
+    }
+    pos_ = static_cast<std::size_t>(
+        (after != buffer_.get() + end_ && *after == '\n' ? after + 1 : brk + 1) - buffer_.get());
+    break;
   }
-  // No whole piece yet: keep the text without its CRs and read more.
-  end_ = static_cast<std::size_t>(out - buffer_.get());
-  return false;
+  line.text = line_;
+  line.number = ++lines_read_;
+  line.cut = cut;
+  return true;
 }

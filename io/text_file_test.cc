@@ -15,74 +15,81 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::string> pieces_of(const std::string& bytes) {
+using Lines = std::vector<std::string>;
+
+Lines lines_of_file(TextFile& file) {
+  Lines lines;
+  TextLine line;
+  while (file.next_line(line)) lines.emplace_back(line.text);
+  EXPECT_FALSE(file.read_failed());
+  return lines;
+}
+
+// The lines of `bytes`, read from a file on disk and from memory alike.
+Lines lines_of(const std::string& bytes) {
   TempDir dir;
   write_file("in.txt", bytes);
   TextFile file;
   EXPECT_TRUE(file.open("in.txt"));
-  std::vector<std::string> pieces;
-  std::string_view piece;
-  while (file.next_piece(piece)) pieces.emplace_back(piece);
-  EXPECT_FALSE(file.read_failed());
-  return pieces;
+  const Lines from_disk = lines_of_file(file);
+  file.open_text(bytes);
+  EXPECT_EQ(lines_of_file(file), from_disk);
+  return from_disk;
 }
-
-using Pieces = std::vector<std::string>;
 
 }  // namespace
 
-TEST(TextFile, EveryLineBreakComesOutAsLf) {
-  const Pieces expected = {"begin 644 x\n", "#86)C\n", "end\n"};
-  EXPECT_EQ(pieces_of("begin 644 x\r\n#86)C\r\nend\r\n"), expected);
-  EXPECT_EQ(pieces_of("begin 644 x\n#86)C\nend\n"), expected);
-  EXPECT_EQ(pieces_of("begin 644 x\r\r\n#86)C\r\r\nend\r\r\n"), expected);
-  // A CR anywhere is dropped, not only before LF.
-  EXPECT_EQ(pieces_of("be\rgin 644 x\n#86\r)C\nend\r"),
-            (Pieces{"begin 644 x\n", "#86)C\n", "end"}));
-}
-
-TEST(TextFile, ATextWithNoLfEndsItsLinesInCr) {
-  // The first buffer decides: a CR and no LF in it, and every CR of the
-  // file is a line break; an LF in it, and every CR is dropped as ever.
-  const std::string a253(253, 'a'), a254(254, 'a'), a300(300, 'a');
-  // Enough lines of 61 characters and a CR to fill the first buffer.
-  std::string full_buffer;
-  while (full_buffer.size() < kFileBufferSize) full_buffer += std::string(60, 'M') + "\r";
-  const Pieces full_pieces(full_buffer.size() / 61, std::string(60, 'M') + "\n");
-  const auto then = [&full_pieces](const Pieces& more) {
-    Pieces pieces = full_pieces;
-    pieces.insert(pieces.end(), more.begin(), more.end());
-    return pieces;
-  };
+TEST(TextFile, EveryLineBreakIsOneRuleOfTheText) {
   struct Case {
     std::string name, bytes;
-    Pieces pieces;
+    Lines lines;
   };
   const Case cases[] = {
-      {"CR alone", "begin 644 x\r#86)C\r`\rend\r", {"begin 644 x\n", "#86)C\n", "`\n", "end\n"}},
-      {"an empty line", "a\r\rb", {"a\n", "\n", "b"}},
-      {"a lone CR at the end", "abc\r", {"abc\n"}},
-      {"Ctrl-Z", "a\rb\x1A\rc\r", {"a\n", "b"}},
-      {"pieces of 254",
-       a300 + "\r" + a253 + "\r" + a254 + "\r",
-       {a254, std::string(46, 'a') + "\n", a253 + "\n", a254, "\n"}},
-      // An LF past the first buffer is a line break too.
-      {"an LF after the first buffer", full_buffer + "x\ny\r", then({"x\n", "y\n"})},
-      // An LF anywhere in the first buffer: CRs are dropped, wherever.
-      {"an LF at its end", "a\rb\rc\n", {"abc\n"}},
-      {"CR LF", "a\r\nb\r\r\nc\rd\n", {"a\n", "b\n", "cd\n"}},
+      {"LF", "begin 644 x\n#86)C\nend\n", {"begin 644 x", "#86)C", "end"}},
+      {"CR LF", "begin 644 x\r\n#86)C\r\nend\r\n", {"begin 644 x", "#86)C", "end"}},
+      {"CR CR LF", "begin 644 x\r\r\n#86)C\r\r\nend\r\r\n", {"begin 644 x", "#86)C", "end"}},
+      {"CR alone", "begin 644 x\r#86)C\r`\rend\r", {"begin 644 x", "#86)C", "`", "end"}},
+      // Each CR that stands alone is a break: two make an empty line.
+      {"an empty line", "a\r\rb", {"a", "", "b"}},
+      // Mail with every kind of line end, as a mailbox of several mails.
+      {"mixed", "a\nb\r\nc\rd\r\r\ne\r", {"a", "b", "c", "d", "e"}},
+      {"a CR in mid-line", "be\rgin\n", {"be", "gin"}},
+      {"Ctrl-Z", "a\rb\x1A\rc\r", {"a", "b"}},
       {"no line break at all", "abc", {"abc"}},
+      {"nothing", "", {}},
+      {"Ctrl-Z first", "\x1A\x1A", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pieces_of(c.bytes), c.pieces);
+    EXPECT_EQ(lines_of(c.bytes), c.lines);
   }
 }
 
-TEST(TextFile, APipeThatHandsOverACrBeforeItsLfReadsAsEver) {
-  // A writer that sends "begin 644 x\r" and only later its LF: the first
-  // read holds a CR and no LF, but the file has not ended, so it cannot tell
-  // yet.
+TEST(TextFile, NoBufferEdgeChangesWhereALineEnds) {
+  // Lines of 61 characters over several megabytes, with every kind of line
+  // break: every refill lands inside a line, or between a CR and its LF,
+  // somewhere; a CR LF cut by a buffer's edge is still one break.
+  const std::string text(60, 'M');
+  for (const char* line_break : {"\n", "\r\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(std::string(line_break).size());
+    std::string bytes;
+    std::size_t count = 0;
+    for (; bytes.size() < (3u << 20); ++count) bytes += text + line_break;
+    const Lines lines = lines_of(bytes);
+    ASSERT_EQ(lines.size(), count);
+    for (const std::string& line : lines) ASSERT_EQ(line, text);
+  }
+  // A CR right at the end of the first buffer, its LF at the start of the
+  // next.
+  std::string bytes(kFileBufferSize - 5, '\n');
+  bytes += "aaaa\r\nb\r";
+  const Lines lines = lines_of(bytes);
+  ASSERT_EQ(lines.size(), kFileBufferSize - 3);
+  EXPECT_EQ(lines[lines.size() - 2], "aaaa");
+  EXPECT_EQ(lines.back(), "b");
+}
+
+TEST(TextFile, APipeThatHandsOverACrBeforeItsLfReadsOneBreak) {
   TempDir dir;
   if (!make_fifo("pipe")) GTEST_SKIP() << "no FIFOs here";
   std::thread writer([] {
@@ -94,58 +101,33 @@ TEST(TextFile, APipeThatHandsOverACrBeforeItsLfReadsAsEver) {
   });
   TextFile file;
   ASSERT_TRUE(file.open("pipe"));
-  Pieces pieces;
-  std::string_view piece;
-  while (file.next_piece(piece)) pieces.emplace_back(piece);
+  const Lines lines = lines_of_file(file);
   writer.join();
-  EXPECT_EQ(pieces, (Pieces{"begin 644 x\n", "#86)C\n"}));
+  EXPECT_EQ(lines, (Lines{"begin 644 x", "#86)C"}));
 }
 
-TEST(TextFile, LinesAreCountedAtTheirBreaks) {
+TEST(TextFile, LinesAreNumberedAndLongOnesKeptToTheirLimit) {
+  const std::string longest(kMaxLineKept, 'x');
   for (const char* line_break : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(std::string(line_break).size());
-    TempDir dir;
     std::string bytes;
-    for (const std::string& line : {"one"s, "two"s, ""s, std::string(300, 'x')}) {
+    for (const std::string& line : {"one"s, ""s, std::string(3000, 'l'), longest + "yz", "two"s}) {
       bytes += line + line_break;
     }
-    write_file("in.txt", bytes);
     TextFile file;
-    ASSERT_TRUE(file.open("in.txt"));
+    file.open_text(bytes);
     std::vector<std::int64_t> numbers;
-    std::string_view piece;
-    while (file.next_piece(piece)) numbers.push_back(file.line_number());
-    EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 2, 3, 4, 4}));
-  }
-}
-
-TEST(TextFile, CtrlZEndsTheFile) {
-  EXPECT_EQ(pieces_of("one\ntw\x1Ao\nthree\n"), (Pieces{"one\n", "tw"}));
-  EXPECT_EQ(pieces_of("one\n\x1A"), (Pieces{"one\n"}));
-  EXPECT_EQ(pieces_of(std::string("\x1A\x1A\x1A")), Pieces{});
-  EXPECT_EQ(pieces_of(""), Pieces{});
-}
-
-TEST(TextFile, LongLinesComeInPiecesOf254) {
-  const std::string a253(253, 'a'), a254(254, 'a'), a300(300, 'a');
-  EXPECT_EQ(pieces_of(a253 + "\nx"), (Pieces{a253 + "\n", "x"}));
-  EXPECT_EQ(pieces_of(a254 + "\n"), (Pieces{a254, "\n"}));
-  EXPECT_EQ(pieces_of(a300 + "\n"), (Pieces{a254, std::string(46, 'a') + "\n"}));
-  // The limit counts characters after the CRs are dropped.
-  EXPECT_EQ(pieces_of(std::string(253, 'a') + "\r\r\n"), (Pieces{a253 + "\n"}));
-}
-
-TEST(TextFile, PiecesCrossBufferBoundariesIntact) {
-  // Lines of 61 characters over several megabytes: every refill lands inside
-  // a line somewhere.
-  const std::string line = std::string(60, 'M') + "\n";
-  for (const char* line_break : {"\n", "\r\n", "\r"}) {
-    const std::string written = std::string(60, 'M') + line_break;
-    std::string bytes;
-    while (bytes.size() < (3u << 20)) bytes += written;
-    const Pieces pieces = pieces_of(bytes);
-    ASSERT_EQ(pieces.size(), bytes.size() / written.size());
-    for (const std::string& p : pieces) ASSERT_EQ(p, line);
+    Lines lines;
+    std::vector<bool> cut;
+    TextLine line;
+    while (file.next_line(line)) {
+      numbers.push_back(line.number);
+      lines.emplace_back(line.text);
+      cut.push_back(line.cut);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(lines, (Lines{"one", "", std::string(3000, 'l'), longest, "two"}));
+    EXPECT_EQ(cut, (std::vector<bool>{false, false, false, true, false}));
   }
 }
 

@@ -80,8 +80,8 @@ void DecodeMessages::read_failed(const std::string& name) { report_read_error(na
 
 void DecodeMessages::write_failed(const std::string& name) { report_write_error(name); }
 
-void DecodeMessages::damage_found(const std::string& section, const std::string& input_name,
-                                  const std::string& output, const DamageReport& damage) {
+void DecodeMessages::damage_found(const std::string& section, const std::string& output,
+                                  const DamageReport& damage) {
   const std::string file = shown(section);
   const std::string out = shown(output);
   if (damage.damaged().count > 0) {
@@ -97,14 +97,32 @@ void DecodeMessages::damage_found(const std::string& section, const std::string&
         one ? "it may be a data line stripped of its" : "they may be data lines stripped of their",
         " trailing blanks, so ", out, " may be corrupt.\r\n");
   }
-  if (damage.stray().count > 0) {
-    print("    ", file, ": ", count_of(damage.stray().count, "line"),
-          " that no encoder writes decoded as data, the first at line ",
-          std::to_string(damage.stray().first), ": ", out, " is likely corrupt.\r\n",
-          "    If it holds several mails, save each as a numbered section (",
-          shown(section_name(input_name, 1)), ", ", shown(section_name(input_name, 2)),
-          ", ...) and decode them with -m.\r\n");
+  if (damage.doubtful_decoded().count > 0) {
+    const bool one = damage.doubtful_decoded().count == 1;
+    print("    ", file, ": ", count_of(damage.doubtful_decoded().count, "doubtful line"),
+          " decoded, the first at line ", std::to_string(damage.doubtful_decoded().first), ": ",
+          one ? "it stands where mail text may stand, so "
+              : "they stand where mail text may stand, so ",
+          out, " may be corrupt.\r\n");
   }
+  if (damage.odd().count > 0) {
+    print("    ", file, ": ", count_of(damage.odd().count, "line"),
+          " that no encoder writes decoded as data, the first at line ",
+          std::to_string(damage.odd().first), ": ", out, " is likely corrupt.\r\n");
+  }
+  warned_ = true;
+}
+
+void DecodeMessages::section_cut_short(const std::string& section, const std::string& output,
+                                       std::int64_t lines, std::int64_t most_lines) {
+  print("    ", shown(section), " was cut short: it ends without its closing cut line, ");
+  if (lines < most_lines) {
+    print("holding ", std::to_string(lines), " data lines where other sections hold ",
+          std::to_string(most_lines));
+  } else {
+    write_text("in the middle of a data line");
+  }
+  print(", so ", shown(output), " is likely corrupt.\r\n");
   warned_ = true;
 }
 

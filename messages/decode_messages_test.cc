@@ -78,7 +78,7 @@ TEST_F(DecodeWords, BeginLineFailures) {
 
   write_file("689.txt", "begin 689 x\n#86)C\nend\n");
   EXPECT_EQ(decode("689.txt"), DecodeOutcome::kComplete);
-  EXPECT_EQ(read_file("89"), "abc");
+  EXPECT_EQ(read_file("89 x"), "abc");
   take_console_output();
 
   // A line that starts with "begin " but reads as no begin line is mail
@@ -101,17 +101,17 @@ TEST_F(DecodeWords, BeginLineFailures) {
 }
 
 TEST_F(DecodeWords, NoDataAndEmptyData) {
-  write_file("a.txt", "begin 644 a\n");
-  EXPECT_EQ(decode("a.txt"), DecodeOutcome::kNoData);
-  EXPECT_EQ(take_console_output(),
-            "Opening input file a.txt for decoding...\r\n"
-            "    uudecoded output file will be named a\r\n"
-            "\aNo legitimate data found!   Press any key to continue...");
-  EXPECT_EQ(take_key_waits(), 1);  // also in batch mode
-  EXPECT_TRUE(file_exists("a"));
-  EXPECT_EQ(read_file("a"), "");
-
-  write_file("b.txt", "begin 644 b\nend\n");
+  // A begin line with no data after it begins no encoding: no file is made.
+  for (const char* text : {"begin 644 a\n", "begin 644 a\nend\n", "begin 644 a\nHello\n"}) {
+    SCOPED_TRACE(text);
+    write_file("a.txt", text);
+    EXPECT_EQ(decode("a.txt"), DecodeOutcome::kNoBeginLine);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file a.txt for decoding...\r\nUnable to find begin line!\r\n");
+    EXPECT_FALSE(file_exists("a"));
+  }
+  // An empty file carries its terminator.
+  write_file("b.txt", "begin 644 b\n`\nend\n");
   EXPECT_EQ(decode("b.txt"), DecodeOutcome::kComplete);
   EXPECT_EQ(read_file("b"), "");
   EXPECT_EQ(take_key_waits(), 0);
@@ -256,15 +256,22 @@ TEST_F(DecodeWords, MergeReadsNoSectionThatIsNotARegularFile) {
   }
 }
 
-TEST_F(DecodeWords, MergeHeuristicsForForeignLines) {
-  // "endpoints" is 5 data bytes; "endorsed ..." ends the decoding.
+TEST_F(DecodeWords, WordsAmongTheDataAreDamageNotData) {
+  // "endpoints" has the length its "e" calls for, and "endorsed ..." starts
+  // with "end": mail text both, no data and no end line.
   write_file("h.1",
              "begin 644 h.out\n#86)C\nendpoints\n#86)C\nendorsed by the list owner\n#86)C\n");
-  EXPECT_EQ(decode("h", true), DecodeOutcome::kComplete);
-  unsigned char endpoints[6];
-  ASSERT_EQ(decode_line("endpoints", endpoints), 5);
-  EXPECT_EQ(read_file("h.out"), "abc" + std::string(reinterpret_cast<char*>(endpoints), 5) + "abc");
-  EXPECT_EQ(take_console_output().find("h.2"), std::string::npos);
+  EXPECT_EQ(decode("h", true), DecodeOutcome::kIncomplete);
+  EXPECT_EQ(read_file("h.out"), "abcabcabc");
+  EXPECT_EQ(
+      take_console_output(),
+      "Opening input file h.1 for decoding...\r\n"
+      "    uudecoded output file will be named h.out\r\n"
+      "    h.1: 2 damaged data lines skipped, the first at line 3: h.out is likely corrupt.\r\n"
+      "Opening input file h.2 for decoding...\r\n"
+      "    Unable to open next file (h.2)\r\n"
+      "    ...assuming no more sections.\r\n"
+      "    No end line found: h.out may be incomplete.\r\n");
 }
 
 TEST_F(DecodeWords, LaterSectionWithoutDataIsReported) {

@@ -49,10 +49,10 @@ std::optional<FileNames> ask_file_names() {
   print_blank_lines(25);
   write_text("Enter input filename -=> ");
   FileNames names;
-  names.input = read_line(LineKind::kName);
+  names.input = read_line(PromptKind::kName);
   if (names.input.empty()) return std::nullopt;
   write_text("Enter output filename -=> ");
-  names.output = read_line(LineKind::kName);
+  names.output = read_line(PromptKind::kName);
   return names;
 }
 

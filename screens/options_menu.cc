@@ -46,14 +46,14 @@ void options_menu(Settings& settings) {
         break;
       case '2':
         write_text("\r\nEnter maximum file size -=>");
-        take_max_output_size(settings, read_number(read_line(LineKind::kNumber)));
+        take_max_output_size(settings, read_number(read_line(PromptKind::kNumber)));
         break;
       case '3':
         settings.merge_multiple_files = !settings.merge_multiple_files;
         break;
       case '4':
         write_text("\r\nEnter cells per line -=>");
-        take_cells_per_line(settings, low_16_bits(read_number(read_line(LineKind::kNumber))));
+        take_cells_per_line(settings, low_16_bits(read_number(read_line(PromptKind::kNumber))));
         break;
     }
   }

@@ -169,10 +169,10 @@ TEST_F(Screens, OptionsMenuNumbers) {
 // Each prompt says what it reads, so that a terminal recalls names at the
 // name prompts and numbers at the number prompts.
 TEST_F(Screens, PromptsReadLinesOfTheirKind) {
-  using enum LineKind;
+  using enum PromptKind;
   struct Case {
     std::string input;
-    std::vector<LineKind> kinds;
+    std::vector<PromptKind> kinds;
   };
   const Case cases[] = {
       {"1in.bin\nout.uue\n0", {kName, kName}},

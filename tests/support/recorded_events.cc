@@ -70,11 +70,17 @@ void RecordedDecodeEvents::read_failed(const std::string& name) {
 void RecordedDecodeEvents::write_failed(const std::string& name) {
   events.push_back("write failed " + name);
 }
-void RecordedDecodeEvents::damage_found(const std::string& section, const std::string&,
-                                        const std::string& output, const DamageReport& damage) {
+void RecordedDecodeEvents::damage_found(const std::string& section, const std::string& output,
+                                        const DamageReport& damage) {
   events.push_back(
       "damage " + section + " in " + output + ": " + counted("damaged", damage.damaged()) + ", " +
-      counted("doubtful", damage.doubtful()) + ", " + counted("stray", damage.stray()));
+      counted("doubtful", damage.doubtful()) + ", " +
+      counted("doubtful decoded", damage.doubtful_decoded()) + ", " + counted("odd", damage.odd()));
+}
+void RecordedDecodeEvents::section_cut_short(const std::string& section, const std::string& output,
+                                             std::int64_t lines, std::int64_t most_lines) {
+  events.push_back("cut short " + section + " in " + output + ": " + std::to_string(lines) +
+                   " of " + std::to_string(most_lines));
 }
 void RecordedDecodeEvents::incomplete(const std::string& output) {
   events.push_back("incomplete " + output);

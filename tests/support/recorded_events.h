@@ -37,8 +37,10 @@ class RecordedDecodeEvents : public DecodeEvents {
   void no_data(bool merging) override;
   void read_failed(const std::string& name) override;
   void write_failed(const std::string& name) override;
-  void damage_found(const std::string& section, const std::string& input_name,
-                    const std::string& output, const DamageReport& damage) override;
+  void damage_found(const std::string& section, const std::string& output,
+                    const DamageReport& damage) override;
+  void section_cut_short(const std::string& section, const std::string& output, std::int64_t lines,
+                         std::int64_t most_lines) override;
   void incomplete(const std::string& output) override;
   void later_sections_unread(const std::string& first, const std::string& last, std::int64_t count,
                              const std::string& output) override;

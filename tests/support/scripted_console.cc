@@ -8,7 +8,7 @@ namespace {
 ConsoleBuffer input;
 std::string output;
 int key_waits = 0;
-std::vector<LineKind> line_kinds;
+std::vector<PromptKind> line_kinds;
 
 bool no_more_input() { return false; }
 
@@ -31,8 +31,8 @@ int take_key_waits() {
   return taken;
 }
 
-std::vector<LineKind> take_line_kinds() {
-  std::vector<LineKind> taken;
+std::vector<PromptKind> take_line_kinds() {
+  std::vector<PromptKind> taken;
   taken.swap(line_kinds);
   return taken;
 }
@@ -54,7 +54,7 @@ std::int16_t wait_key() {
   return input.next_key(no_more_input);
 }
 
-std::string read_line(LineKind kind) {
+std::string read_line(PromptKind kind) {
   line_kinds.push_back(kind);
   return input.next_line(no_more_input);
 }

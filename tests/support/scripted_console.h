@@ -22,7 +22,7 @@ std::string take_console_output();
 int take_key_waits();
 
 // The kind of each line read since the last call, in order, and forgets them.
-std::vector<LineKind> take_line_kinds();
+std::vector<PromptKind> take_line_kinds();
 
 // Starts a test afresh: no input left, no output, no key waits or lines
 // counted.

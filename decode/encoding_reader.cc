@@ -1,0 +1,285 @@
+#include "decode/encoding_reader.h"
+
+#include <cstring>
+
+#include "codec/cell_codec.h"
+#include "codec/data_lines.h"
+#include "codec/line_format.h"
+#include "io/input_file.h"
+#include "io/text_file.h"
+
+static_assert(TextFile::kReadSlack >= kBulkSlack);
+
+namespace {
+
+// So many bytes of full stripped lines in a row after data are data
+// whatever follows them: the run is decoded then rather than held longer.
+constexpr std::size_t kMaxHeldRun = 64u << 10;
+
+// Decodes one line into `out` (room for 63 bytes) and returns its count. A
+// line shorter than its count character calls for reads the characters it
+// lacks as value 0, so a line that lost its trailing spaces gives its bytes
+// back; nothing past its end is read.
+std::size_t decode_text(std::string_view text, unsigned char* out) {
+  if (text.empty()) return 0;
+  const int count = six_bit_value(text.front());
+  if (text.size() >= data_line_chars(count)) {
+    decode_line(text.data(), out);
+  } else {
+    char padded[1 + kCharsPerCell * kMaxLineCells];
+    std::memset(padded, '`', sizeof padded);
+    std::memcpy(padded, text.data(), text.size());
+    decode_line(padded, out);
+  }
+  return static_cast<std::size_t>(count);
+}
+
+}  // namespace
+
+EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
+    : framed_(begin.framed), reading_(reading), quote_marks_(begin.quote_marks) {}
+
+SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool first) {
+  section_ = SectionFacts();
+  place_ = Place();
+  if (first) {
+    // Right after the begin line, within its frame, data stands.
+    place_.after_data = true;
+    section_.opened = framed_;
+  } else {
+    place_.inside = !framed_;
+  }
+  for (;;) {
+    if (out.failed()) return SectionEnd::kWriteFailed;
+    if (reading_ == LineReading::kBulk && place_.inside && place_.run.lines == 0 &&
+        place_.held_empty_line == 0 && lines.reads_the_file() && take_in_bulk(lines, out)) {
+      continue;
+    }
+    Line line;
+    if (!lines.next(line)) {
+      finish(out);
+      return SectionEnd::kEndOfText;
+    }
+    SectionEnd end;
+    if (take(lines, line, out, end)) return end;
+  }
+}
+
+bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, SectionEnd& end) {
+  const LineKind kind = line.kind;
+  if (!place_.inside) {
+    // Mail around a section; a cut line opens its data.
+    if (kind == LineKind::kCut) {
+      if (!line.quote_marks.empty()) lines.adopt_quote_marks(line.quote_marks);
+      place_.inside = true;
+      place_.after_data = true;
+      section_.opened = true;
+    }
+    place_.previous = kind;
+    return false;
+  }
+  switch (kind) {
+    case LineKind::kData:
+      release_empty_line(out);
+      settle(Follower::kData, out);
+      write_line(line.text, out);
+      break;
+    case LineKind::kTerminator:
+      release_empty_line(out);
+      settle(Follower::kTerminator, out);
+      section_.found_data = true;
+      section_.damage.data();
+      place_.after_data = false;
+      place_.after_terminator = true;
+      break;
+    case LineKind::kEnd:
+      if (place_.after_data || place_.after_terminator || place_.held_empty_line != 0 ||
+          (place_.run.lines > 0 && place_.run.after_data)) {
+        place_.held_empty_line = 0;  // it was the terminator
+        settle(Follower::kTerminator, out);
+        section_.found_data = true;
+        section_.damage.end_of_section();
+        end = SectionEnd::kEndLine;
+        return true;
+      }
+      // "end" where no data stood before it is mail text.
+      skip(line, false);
+      break;
+    case LineKind::kEmpty:
+      if (place_.run.lines > 0 || place_.after_data || place_.after_terminator) {
+        release_empty_line(out);
+        place_.held_empty_line = line.number;
+      } else {
+        skip(line, true);
+      }
+      break;
+    case LineKind::kStripped:
+    case LineKind::kOdd:
+      release_empty_line(out);
+      hold(line, out);
+      break;
+    case LineKind::kCut:
+      release_empty_line(out);
+      settle(Follower::kClosingCut, out);
+      skip(line, true);
+      if (framed_) {
+        place_.inside = false;
+        section_.closed = true;
+      }
+      break;
+    case LineKind::kBegin: {
+      release_empty_line(out);
+      // What data_follows reads moves the file's buffer: the line is kept.
+      const std::string text(line.text);
+      const std::string marks(line.quote_marks);
+      if (data_follows(lines)) {
+        settle(Follower::kText, out);
+        next_begin_ = take_begin_line(lines, Line{kind, text, line.number, line.cut, marks},
+                                      place_.previous == LineKind::kCut);
+        section_.damage.end_of_section();
+        end = SectionEnd::kBeginLine;
+        return true;
+      }
+      settle(Follower::kText, out);
+      skip(line, false);
+      break;
+    }
+    case LineKind::kText:
+      release_empty_line(out);
+      settle(Follower::kText, out);
+      skip(line, false);
+      break;
+  }
+  place_.previous = kind;
+  return false;
+}
+
+bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
+  TextFile& file = lines.file();
+  bool any = false;
+  for (;;) {
+    const std::string_view text = file.buffered();
+    unsigned char* room = out.reserve(kMaxRequest);
+    std::size_t written = 0;
+    std::size_t taken_lines = 0;
+    const std::size_t taken = decode_data_lines(text.data(), text.size(), room,
+                                                kMaxRequest - kBulkSlack, written, taken_lines);
+    if (taken == 0) return any;
+    out.commit(written);
+    data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines));
+    file.skip(taken, taken_lines);
+    any = true;
+  }
+}
+
+void EncodingReader::write_line(std::string_view text, ByteSink& out) {
+  unsigned char* room = out.reserve(kMaxLineCount);
+  out.commit(decode_text(text, room));
+  data_decoded(six_bit_value(text.front()), 1);
+}
+
+void EncodingReader::data_decoded(int count, std::int64_t lines) {
+  if (full_count_ < 0) full_count_ = count;
+  section_.found_data = true;
+  section_.data_lines += lines;
+  place_.after_data = true;
+  place_.after_terminator = false;
+  section_.damage.data();
+}
+
+void EncodingReader::hold(const Line& line, ByteSink& out) {
+  HeldRun& run = place_.run;
+  // A line short of the full count stands only last in the data: a line
+  // after it cannot be data, so the run before it is mail text.
+  if (run.lines > 0 && !run.last_full) settle(Follower::kText, out);
+  const int count = six_bit_value(line.text.front());
+  if (run.lines == 0) {
+    run.first_line = line.number;
+    run.after_data = place_.after_data;
+    run.full_count = full_count_ >= 0 ? full_count_ : count;
+  }
+  const bool full = count == run.full_count;
+  ++run.lines;
+  if (full) run.full.add(1, line.number);
+  if (line.kind == LineKind::kOdd) run.odd.add(1, line.number);
+  run.last_full = full;
+  run.last_stripped = line.kind == LineKind::kStripped;
+  unsigned char decoded[kMaxLineCount];
+  run.bytes.append(reinterpret_cast<const char*>(decoded), decode_text(line.text, decoded));
+  if (run.after_data && run.bytes.size() >= kMaxHeldRun && run.full.count == run.lines) {
+    settle(Follower::kData, out);
+  }
+}
+
+bool EncodingReader::settle(Follower follower, ByteSink& out) {
+  HeldRun& run = place_.run;
+  if (run.lines == 0) return false;
+  const bool all_full = run.full.count == run.lines;
+  const bool all_but_last_full = all_full || (run.full.count == run.lines - 1 && !run.last_full);
+  bool data = false;
+  if (run.after_data) {
+    switch (follower) {
+      case Follower::kData:
+      case Follower::kFrame:
+        data = all_full;
+        break;
+      case Follower::kTerminator:
+      case Follower::kClosingCut:
+        // The last line of the file may be short; before a closing cut
+        // line, its terminator is in the next section.
+        data = all_but_last_full;
+        break;
+      case Follower::kText:
+        break;
+    }
+  } else {
+    // After mail text: lines of the encoding's full count that data
+    // follows, said to be doubtful, for mail text of that shape may stand
+    // there ("MAILER-DAEMON" above the first data line of a section).
+    data = full_count_ >= 0 && ((follower == Follower::kData && all_full) ||
+                                (follower == Follower::kTerminator && all_but_last_full));
+    if (data) section_.damage.doubtful_decoded({run.lines, run.first_line});
+  }
+  if (data) {
+    out.write(run.bytes.data(), run.bytes.size());
+    section_.damage.odd_decoded(run.odd);
+    data_decoded(run.full_count, run.lines);
+  } else {
+    // Lines of the full count where data stood may have been data: that
+    // is said. At the section's start they are mail text, unless the
+    // section holds no data at all.
+    LineCount doubtful;
+    if (run.after_data) {
+      doubtful = run.full;
+    } else if (all_full) {
+      place_.start_doubtful.add(run.full);
+    }
+    section_.damage.skipped(run.lines, run.first_line, doubtful);
+    place_.after_data = false;
+  }
+  run = HeldRun();
+  return data;
+}
+
+void EncodingReader::release_empty_line(ByteSink& out) {
+  if (place_.held_empty_line == 0) return;
+  settle(Follower::kFrame, out);
+  section_.damage.skipped(1, place_.held_empty_line, {}, true);
+  place_.after_data = false;
+  place_.after_terminator = false;
+  place_.held_empty_line = 0;
+}
+
+void EncodingReader::skip(const Line& line, bool boundary) {
+  section_.damage.skipped(1, line.number, {}, boundary);
+  place_.after_data = false;
+  place_.after_terminator = false;
+}
+
+void EncodingReader::finish(ByteSink& out) {
+  release_empty_line(out);
+  const bool stripped = place_.run.lines > 0 && place_.run.last_stripped;
+  if (settle(Follower::kFrame, out) && stripped) section_.ends_in_stripped_line = true;
+  section_.damage.end_of_section();
+  if (!section_.found_data) section_.damage.skipped(0, 0, place_.start_doubtful);
+}

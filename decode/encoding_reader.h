@@ -1,0 +1,148 @@
+#ifndef DECODE_ENCODING_READER_H_
+#define DECODE_ENCODING_READER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "decode/begin_line.h"
+#include "decode/byte_sink.h"
+#include "decode/damage.h"
+#include "decode/line_reader.h"
+
+// How the data lines of a text are taken: runs of plain data lines in bulk
+// and the rest line by line (the program's way), or every line by itself
+// (for tests: the two must give the same files and say the same).
+enum class LineReading { kBulk, kLineByLine };
+
+// Why reading a section's data stopped.
+enum class SectionEnd {
+  kEndLine,      // the encoding is complete
+  kEndOfText,    // the section's text ended, or could not be read further
+  kBeginLine,    // another encoding begins: next_begin() tells where
+  kWriteFailed,  // the output could not be written
+};
+
+// What one section showed.
+struct SectionFacts {
+  bool found_data = false;  // a data line, or the end line
+  std::int64_t data_lines = 0;
+  bool opened = false;  // in a framed encoding: a cut line opened its data
+  bool closed = false;  // ... and another closed it
+  // Its data ended in a line that lost characters at its end, right
+  // before the end of the text: a mail cut short leaves that.
+  bool ends_in_stripped_line = false;
+  DamageReport damage;
+};
+
+// The data of one encoding, read from the texts that hold it (its section
+// files, or one file) in order. It is made at the encoding's begin line and
+// holds what the encoding's lines tell of each other, which is what decides
+// whether a line is data (each line's kind is its own: decode/line_rules.h):
+//
+// - In an encoding whose begin line stands right after a cut line (this
+//   program's sections), data stands between a section's opening and
+//   closing cut lines and nowhere else: the text outside them is mail, and
+//   never data, an end line or another encoding's begin line.
+// - Within that frame, and in encodings without cut lines, data lines are
+//   data, the end line after data ends the encoding, and a begin line that
+//   data follows begins another encoding. Other text is skipped; text that
+//   stands between two data lines is damage, unless it holds an empty line
+//   or a cut line (two parts of a series saved in one file meet there).
+// - A stripped line (a data line whose trailing blanks a mailer took off)
+//   or an odd one is held until the lines after it tell: it is data where
+//   data stands (after data, the begin line or an opening cut line) and
+//   data, the terminator, the end line or the frame's end follows; every
+//   such line but the last before the terminator, the end line or a
+//   closing cut line has the count of the encoding's full lines. Held
+//   lines of the full count that stand after mail text are decoded when
+//   data follows, and said to be doubtful; where mail follows them, they
+//   are mail, and said to be doubtful when they stood where data stands.
+// - An empty line carries no bytes; before the end line it is the
+//   terminator of encoders that write it as a blank, which a mailer
+//   stripped.
+class EncodingReader {
+ public:
+  EncodingReader(const BeginLine& begin, LineReading reading);
+  EncodingReader(const EncodingReader&) = delete;
+  EncodingReader& operator=(const EncodingReader&) = delete;
+
+  // Decodes the data that `lines` holds into `out`, until the end line, the
+  // end of the text, a write failure or another encoding's begin line.
+  // `first`: the text of the begin line, read from right after it; else a
+  // later section, read from its start.
+  SectionEnd read_section(LineReader& lines, ByteSink& out, bool first);
+
+  // What the last section read showed.
+  const SectionFacts& section() const { return section_; }
+  // After kBeginLine: the begin line of the encoding that follows.
+  const BeginLine& next_begin() const { return next_begin_; }
+  bool framed() const { return framed_; }
+
+ private:
+  // What follows a held run of lines.
+  enum class Follower {
+    kData,        // a data line
+    kTerminator,  // the terminator, or the end line
+    kClosingCut,  // the cut line that closes a section
+    kFrame,       // an empty line, or the end of the text
+    kText,        // anything else
+  };
+
+  // Lines that may be data lines stripped of their trailing blanks (or, of
+  // the right length, odd ones), held until the line after them tells.
+  struct HeldRun {
+    std::string bytes;  // what they decode to
+    std::int64_t lines = 0;
+    std::int64_t first_line = 0;
+    int full_count = 0;  // the count of the encoding's full lines, as this run takes it
+    LineCount full;      // its lines with that count
+    LineCount odd;
+    bool last_full = true;
+    bool last_stripped = false;
+    bool after_data = false;  // data stood right before it
+  };
+
+  // What a section's reading knows; made new for each section.
+  struct Place {
+    bool inside = true;       // within the frame (always, without cut lines)
+    bool after_data = false;  // data stands here
+    bool after_terminator = false;
+    LineKind previous = LineKind::kText;
+    HeldRun run;
+    std::int64_t held_empty_line = 0;  // an empty line that may be the terminator; 0 for none
+    // Lines of the full count skipped at the section's start: mail text,
+    // or, when the section holds no data at all, lines that cannot be told
+    // from it.
+    LineCount start_doubtful;
+  };
+
+  // One line; true when it ends the section's data, with `end` set.
+  bool take(LineReader& lines, const Line& line, ByteSink& out, SectionEnd& end);
+  // A run of whole data lines straight from the file's buffer; false when
+  // the buffer does not start with one.
+  bool take_in_bulk(LineReader& lines, ByteSink& out);
+  void write_line(std::string_view text, ByteSink& out);
+  // Marks that `lines` lines of data were decoded, `count` the count of the first.
+  void data_decoded(int count, std::int64_t lines);
+  // Holds a stripped or odd line until the lines after it tell.
+  void hold(const Line& line, ByteSink& out);
+  // Decides the held run by what follows it; true when it was data.
+  bool settle(Follower follower, ByteSink& out);
+  // The held empty line was not the terminator: it ends the data before it.
+  void release_empty_line(ByteSink& out);
+  // `line` is no data; a `boundary` is an empty or cut line.
+  void skip(const Line& line, bool boundary);
+  // The section's text ended.
+  void finish(ByteSink& out);
+
+  const bool framed_;
+  const LineReading reading_;
+  const std::string quote_marks_;
+  int full_count_ = -1;  // the count of the encoding's first data line; -1 before one
+  SectionFacts section_;
+  Place place_;
+  BeginLine next_begin_;
+};
+
+#endif  // DECODE_ENCODING_READER_H_

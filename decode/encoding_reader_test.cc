@@ -1,0 +1,321 @@
+#include "decode/encoding_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codec/cell_codec.h"
+#include "codec/line_format.h"
+#include "decode/begin_line.h"
+#include "decode/byte_sink.h"
+#include "decode/line_reader.h"
+#include "io/text_file.h"
+
+namespace {
+
+const std::string kCut = std::string(kCutLine) + "\n";
+
+// 45 bytes; with `zeros`, the last 30 of them are zero.
+std::string bytes_45(char first, bool zeros) {
+  std::string bytes(45, first);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(first + i);
+  if (zeros) std::fill(bytes.begin() + 15, bytes.end(), '\0');
+  return bytes;
+}
+
+// The data line of `bytes` as an encoder that writes a space for zero
+// writes it, with an LF; `strip` drops its trailing blanks as a mailer does.
+std::string line_of(const std::string& bytes, bool strip = false) {
+  char out[128];
+  const auto length = encode_line(reinterpret_cast<const unsigned char*>(bytes.data()), out,
+                                  static_cast<std::int16_t>(bytes.size()));
+  std::string line(out, static_cast<std::size_t>(length) - 2);
+  std::replace(line.begin() + 1, line.end(), '`', ' ');
+  if (strip) line.erase(line.find_last_not_of(' ') + 1);
+  return line + "\n";
+}
+
+// The bytes a data line carries, decoded as the line stands.
+std::string bytes_of(const std::string& line) {
+  unsigned char out[64];
+  const int count = decode_line(line.c_str(), out);
+  return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(count));
+}
+
+// What an encoding's reader makes of the texts of its sections, the first
+// holding its begin line: the bytes, and what each section ended in and
+// showed.
+struct Read {
+  std::string bytes;
+  std::vector<SectionEnd> ends;
+  std::vector<SectionFacts> sections;
+  std::int64_t damaged() const { return sum(&DamageReport::damaged); }
+  std::int64_t doubtful() const { return sum(&DamageReport::doubtful); }
+  std::int64_t doubtful_decoded() const { return sum(&DamageReport::doubtful_decoded); }
+  std::int64_t odd() const { return sum(&DamageReport::odd); }
+
+ private:
+  std::int64_t sum(const LineCount& (DamageReport::*count)() const) const {
+    std::int64_t total = 0;
+    for (const SectionFacts& s : sections) total += (s.damage.*count)().count;
+    return total;
+  }
+};
+
+Read read_series(const std::vector<std::string>& texts, LineReading reading) {
+  TextFile file;
+  LineReader lines(file);
+  StringSink sink;
+  Read read;
+  file.open_text(texts.front());
+  lines.start_text();
+  const std::optional<BeginLine> begin = find_begin_line(lines);
+  EXPECT_TRUE(begin);
+  if (!begin) return read;
+  EncodingReader reader(*begin, reading);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) {
+      file.open_text(texts[i]);
+      lines.start_text();
+    }
+    read.ends.push_back(reader.read_section(lines, sink, i == 0));
+    read.sections.push_back(reader.section());
+    if (read.ends.back() != SectionEnd::kEndOfText) break;
+  }
+  read.bytes = sink.bytes();
+  return read;
+}
+
+// Both ways of taking lines, which must agree.
+Read read_series(const std::vector<std::string>& texts) {
+  const Read bulk = read_series(texts, LineReading::kBulk);
+  const Read one_by_one = read_series(texts, LineReading::kLineByLine);
+  EXPECT_EQ(bulk.bytes, one_by_one.bytes);
+  EXPECT_EQ(bulk.ends, one_by_one.ends);
+  EXPECT_EQ(bulk.damaged(), one_by_one.damaged());
+  EXPECT_EQ(bulk.doubtful(), one_by_one.doubtful());
+  return bulk;
+}
+
+const std::string kBegin = "begin 644 x.bin\n";
+const std::string kEnding = "`\nend\n";
+
+}  // namespace
+
+TEST(EncodingReader, StrippedLinesAreDataWhereDataStands) {
+  const std::string a = bytes_45('A', false), z = bytes_45('B', true), y = bytes_45('C', true);
+  const std::string full = line_of(a), cut = line_of(z, true), cut2 = line_of(y, true);
+  ASSERT_LT(cut.size(), full.size());
+  const std::string short_cut = line_of(std::string("ab\0", 3), true);  // "#86)"
+  const std::string mail = "Subject: 2\n\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::string bytes;
+    std::int64_t damaged, doubtful, doubtful_decoded;
+  };
+  const Case cases[] = {
+      {"first after the begin line", {kBegin + cut + full}, z + a, 0, 0, 0},
+      {"between data lines", {kBegin + full + cut + cut2 + full}, a + z + y + a, 0, 0, 0},
+      {"last before the cut line", {kBegin + full + cut + kCut}, a + z, 0, 0, 0},
+      {"last before the end of the file", {kBegin + full + cut}, a + z, 0, 0, 0},
+      {"short, before the stripped terminator",
+       {kBegin + full + short_cut + "\nend\n"},
+       a + std::string("ab\0", 3),
+       0,
+       0,
+       0},
+      {"alone between the cut lines of a later section",
+       {"\n" + kCut + kBegin + full + kCut, mail + "\n" + kCut + cut + cut2 + kCut},
+       a + z + y,
+       0,
+       0,
+       0},
+      // After a later section's headers, without cut lines: mail text of
+      // that shape may stand there, so it is decoded and said.
+      {"first after a later section's headers",
+       {kBegin + full, mail + cut + full},
+       a + z + a,
+       0,
+       0,
+       1},
+      // With nothing after it that is data, it cannot be told from mail
+      // text: that is said, since the section holds no data at all.
+      {"alone after a later section's headers",
+       {kBegin + full, mail + cut + "\n-- \nSender\n"},
+       a,
+       0,
+       1,
+       0},
+      // Mail text: another count, or no data after it.
+      {"a signature after the data", {kBegin + full + "-- \nSender\n"}, a, 0, 0, 0},
+      {"a part line above the data", {kBegin + full, "PART 2 OF 5\n" + full}, a + a, 0, 0, 0},
+      // Full-count lines after data but followed by text cannot be told.
+      {"text after the data", {kBegin + full + cut + "Thanks!\n"}, a, 0, 1, 0},
+      {"text between data lines",
+       {kBegin + full + "MAILER-DAEMON\nthanks\n" + full},
+       a + a,
+       2,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series(c.texts);
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.damaged(), c.damaged);
+    EXPECT_EQ(read.doubtful(), c.doubtful);
+    EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
+  }
+}
+
+TEST(EncodingReader, InAFramedEncodingOnlyTheFrameHoldsData) {
+  // This program's sections: whatever mail stands around a section's cut
+  // lines is mail, however much it looks like data, an end line or another
+  // encoding's begin line.
+  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
+  const std::string full_a = line_of(a), full_b = line_of(b);
+  const std::string first = "\n" + kCut + kBegin + full_a + kCut;
+  const std::string last = "\n" + kCut + full_b + kEnding + kCut;
+  const std::string all_caps = "M" + std::string(60, 'E');  // a data line by its shape
+  struct Case {
+    const char* what;
+    std::string before, after;  // mail around the later section
+  };
+  const Case cases[] = {
+      {"a space line, then capitals", " \nMEMO\n", " \nMEMO\n"},
+      {"the last words of a mail", "please confirm by the\nend of the week.\n",
+       "end of the week.\n"},
+      {"headers", "Message-ID: <" + std::string(46, 'M') + "@x>\nDate: x\n", "about\n"},
+      {"a begin line and a signature", "begin 2 hours later tomorrow.\n-- \n", ""},
+      {"a list footer", "", "list mailing list\n"},
+      {"capitals of a data line's length", all_caps + "\n", all_caps + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({first + c.after, c.before + last + c.after});
+    EXPECT_EQ(read.bytes, a + b);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged() + read.doubtful() + read.doubtful_decoded() + read.odd(), 0);
+  }
+}
+
+TEST(EncodingReader, QuotedPrintableIsUndoneWhereItGivesADataLine) {
+  const std::string a = bytes_45('A', false);
+  // A cell's first character is "=" (value 29) when its first byte is 116:
+  // eight of them make the line longer than 76 characters once escaped,
+  // which a mail program breaks with a final "=".
+  std::string equals = a;
+  for (std::size_t at = 0; at < 24; at += 3) equals[at] = 116;
+  const std::string plain = line_of(a);
+  std::string line = line_of(equals);
+  line.pop_back();
+  std::string escaped;
+  for (const char c : line) escaped += c == '=' ? std::string("=3D") : std::string(1, c);
+  ASSERT_GT(escaped.size(), 76u);
+  std::size_t cut = 75;  // never inside an escape
+  while (escaped[cut - 1] == '=' || escaped[cut - 2] == '=') --cut;
+  const std::string broken = escaped.substr(0, cut) + "=\n" + escaped.substr(cut) + "\n";
+  // A stripped line whose last character is "=", followed by a data line,
+  // is no broken line, though the two joined would make a line of the
+  // right length: 56 characters, then 5.
+  const std::string stripped = "M" + std::string(55, 'A') + "=";
+  struct Case {
+    const char* what;
+    std::string text, bytes;
+    std::int64_t damaged;
+  };
+  const Case cases[] = {
+      {"escaped", escaped + "\n" + plain, equals + a, 0},
+      {"escaped and broken", plain + broken + plain, a + equals + a, 0},
+      // Mail text with a final "=" joins the next line to no data line: the
+      // next line is read again, as itself.
+      {"mail text ending in =", plain + "Total =\n" + plain, a + a, 1},
+      {"a stripped line ending in =", plain + stripped + "\n#86)C\n",
+       a + bytes_of(stripped + "````") + "abc", 0},
+      {"mail text with an escape", plain + "caf=E9\n" + plain, a + a, 1},
+      // A stripped line of 14 zero bytes is "." alone, which quoted-printable
+      // writes "=2E", once the text has shown that it is quoted-printable.
+      {"a lone dot escaped", escaped + "\n=2E\n`\nend\n", equals + std::string(14, '\0'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({kBegin + c.text});
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.damaged(), c.damaged);
+  }
+}
+
+TEST(EncodingReader, OneRuleForEveryLine) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+    SectionEnd end;
+    std::int64_t odd, damaged;
+  };
+  const Case cases[] = {
+      {"#86)C\n`\nend\n", "abc", SectionEnd::kEndLine, 0, 0},
+      // The last line of a file without its line break.
+      {"#86)C\n#86)C", "abcabc", SectionEnd::kEndOfText, 0, 0},
+      {"#86)C\n#86)C=", "abc" + bytes_of("#86)C="), SectionEnd::kEndOfText, 0, 0},
+      // The length its count calls for, but a character outside the form:
+      // decoded where data stands around it, and said.
+      {"#86)c\n`\nend\n", bytes_of("#86)c"), SectionEnd::kEndLine, 1, 0},
+      {"#86)C\n#86)c\n#86)C\nend\n", "abc" + bytes_of("#86)c") + "abc", SectionEnd::kEndLine, 1, 0},
+      // A word of the length its first letter calls for, of another count
+      // than the data around it: mail text, and damage where it stands.
+      {"#86)C\nendpoints\n#86)C\n`\nend\n", "abcabc", SectionEnd::kEndLine, 0, 1},
+      // Text that starts with "end" is no end line; mail text is never data.
+      {"#86)C\nendorsed by the list owner\n", "abc", SectionEnd::kEndOfText, 0, 0},
+      {"#86)C\nbegin 5 hours of work\nOK\nend of the week.\n", "abc", SectionEnd::kEndOfText, 0, 0},
+      {"#86)C\nsome text\n\n#86)C\nend\n", "abcabc", SectionEnd::kEndLine, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Read read = read_series({kBegin + c.text});
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), c.end);
+    EXPECT_EQ(read.odd(), c.odd);
+    EXPECT_EQ(read.damaged(), c.damaged);
+  }
+}
+
+TEST(EncodingReader, AnotherEncodingsBeginLineEndsTheData) {
+  const Read read = read_series({kBegin + "#86)C\nHi\n\nbegin 644 y.bin\n#86)D\n`\nend\n"});
+  EXPECT_EQ(read.bytes, "abc");
+  EXPECT_EQ(read.ends.back(), SectionEnd::kBeginLine);
+}
+
+TEST(EncodingReader, ASectionCutShortIsSeen) {
+  // A framed section that ends without its closing cut line: how many data
+  // lines it holds, and whether its last one lost characters at its end.
+  const std::string a = bytes_45('A', false);
+  const std::string first = "\n" + kCut + kBegin + line_of(a) + line_of(a) + kCut;
+  const std::string later = "\n" + kCut + line_of(a) + line_of(a).substr(0, 20) + "\n";
+  const Read read = read_series({first, later});
+  ASSERT_EQ(read.sections.size(), 2u);
+  EXPECT_TRUE(read.sections[0].closed);
+  EXPECT_FALSE(read.sections[1].closed);
+  EXPECT_EQ(read.sections[1].data_lines, 2);
+  EXPECT_TRUE(read.sections[1].ends_in_stripped_line);
+}
+
+TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {
+  const std::string a = bytes_45('A', false);
+  std::string text = "\n" + kCut + kBegin + line_of(a) + kEnding + kCut;
+  for (const std::string marks : {"> ", "> > "}) {
+    SCOPED_TRACE(marks);
+    std::string quoted = "On Monday, Jo wrote:\n";
+    std::size_t at = 0;
+    for (std::size_t next; (next = text.find('\n', at)) != std::string::npos; at = next + 1) {
+      const std::string line = text.substr(at, next - at);
+      // An empty quoted line loses the blank of its marks.
+      quoted += (line.empty() ? marks.substr(0, marks.size() - 1) : marks + line) + "\n";
+    }
+    const Read read = read_series({quoted + "\nThanks!\n"});
+    EXPECT_EQ(read.bytes, a);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+  }
+}

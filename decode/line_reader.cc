@@ -1,0 +1,149 @@
+#include "decode/line_reader.h"
+
+#include <utility>
+
+#include "codec/line_format.h"
+#include "decode/quoted_printable.h"
+
+namespace {
+
+// The longest line a mail program sends as it is; a longer one it breaks
+// with a final "=" (a soft break) when it sends quoted-printable.
+constexpr std::size_t kLongestMailLine = 76;
+
+bool is_data(LineKind kind) { return kind == LineKind::kData || kind == LineKind::kTerminator; }
+
+}  // namespace
+
+void LineReader::start_text() {
+  given_back_.clear();
+  recording_ = false;
+  recorded_.clear();
+  quote_.clear();
+  quoted_printable_seen_ = false;
+}
+
+bool LineReader::next_raw(TextLine& line) {
+  if (given_back_.empty()) {
+    if (!file_.next_line(line)) return false;
+    if (recording_) recorded_.push_back({std::string(line.text), line.number, line.cut});
+    return true;
+  }
+  Raw& back = given_back_.back();
+  current_ = std::move(back.text);
+  line.text = current_;
+  line.number = back.number;
+  line.cut = back.cut;
+  given_back_.pop_back();
+  if (recording_) recorded_.push_back({current_, line.number, line.cut});
+  return true;
+}
+
+std::string_view LineReader::unquoted(std::string_view text) const {
+  if (quote_.empty()) return text;
+  if (text.starts_with(quote_)) return text.substr(quote_.size());
+  // An empty line of the reply, whose marks lost their blank: ">".
+  std::string_view bare = quote_;
+  while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+  return text == bare ? std::string_view() : text;
+}
+
+bool LineReader::next(Line& line) {
+  TextLine raw;
+  if (!next_raw(raw)) return false;
+  line.number = raw.number;
+  line.cut = raw.cut;
+  line.quote_marks = {};
+  std::string_view text = unquoted(raw.text);
+  LineKind kind = kind_of(text);
+  if (kind == LineKind::kText && quote_.empty()) {
+    if (const std::size_t marks = quote_marks(text)) {
+      const LineKind quoted = kind_of(text.substr(marks));
+      if (quoted == LineKind::kBegin || quoted == LineKind::kCut) {
+        line.quote_marks = text.substr(0, marks);
+        text.remove_prefix(marks);
+        kind = quoted;
+      }
+    }
+  }
+  if ((kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd) &&
+      text.find('=') != std::string_view::npos) {
+    if (restore_quoted_printable(text, kind, line)) return true;
+    text = first_;  // reading on may have moved what `text` showed
+  }
+  line.kind = kind;
+  line.text = text;
+  return true;
+}
+
+bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind, Line& line) {
+  // Reading on may move the file's buffer: the first line is kept.
+  first_.assign(first);
+  const std::int64_t number = line.number;
+  const bool cut = line.cut;
+  std::vector<Raw> read_on;
+  std::string_view part = first_;
+  // The line as it was sent, its soft breaks left out: a mail program
+  // breaks only a line longer than 76 characters.
+  std::size_t sent_length = 0;
+  bool broken = false;
+  bool whole = false;  // the last part read ends the line
+  restored_.clear();
+  while (restored_.size() < kMaxDataLine) {
+    if (!undo_quoted_printable(part, restored_)) {
+      sent_length += part.size();
+      whole = true;
+      break;
+    }
+    sent_length += part.size() - 1;
+    TextLine next;
+    if (!next_raw(next)) break;
+    read_on.push_back({std::string(next.text), next.number, next.cut});
+    part = unquoted(read_on.back().text);
+    // A data line of its own is no rest of a broken one: "#9V=" then
+    // "#86)C" are a stripped line whose last character is "=", and a line.
+    if (is_data(kind_of(part))) break;
+    broken = true;
+  }
+  if (whole) {
+    const LineKind restored = kind_of(restored_);
+    // A line of the encoding, exactly: mail text that holds an "=" stays
+    // mail text. A stripped line is taken so only when the line as sent
+    // was no stripped line itself, or the text has shown quoted-printable.
+    const bool taken = (is_data(restored) && (!broken || sent_length > kLongestMailLine)) ||
+                       (!broken && (restored == LineKind::kEnd ||
+                                    (restored == LineKind::kStripped &&
+                                     (kind != LineKind::kStripped || quoted_printable_seen_))));
+    if (taken) {
+      if (restored != LineKind::kStripped) quoted_printable_seen_ = true;
+      line.kind = restored;
+      line.text = restored_;
+      line.number = number;
+      line.cut = cut;
+      return true;
+    }
+  }
+  give_back(read_on);
+  return false;
+}
+
+void LineReader::give_back(std::vector<Raw>& lines) {
+  // Lines read on while recording are recorded: they are read again later.
+  if (recording_) recorded_.resize(recorded_.size() - lines.size());
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) given_back_.push_back(std::move(*it));
+}
+
+void LineReader::mark() {
+  recording_ = true;
+  recorded_.clear();
+}
+
+void LineReader::rewind() {
+  recording_ = false;
+  for (auto it = recorded_.rbegin(); it != recorded_.rend(); ++it) {
+    given_back_.push_back(std::move(*it));
+  }
+  recorded_.clear();
+}
+
+void LineReader::adopt_quote_marks(std::string_view marks) { quote_.assign(marks); }

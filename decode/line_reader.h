@@ -1,0 +1,87 @@
+#ifndef DECODE_LINE_READER_H_
+#define DECODE_LINE_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/line_rules.h"
+#include "io/text_file.h"
+
+// One line of an encoded text, judged (decode/line_rules.h) as it stands
+// once what mail programs did to it is undone.
+struct Line {
+  LineKind kind = LineKind::kText;
+  // The line without its line break, its quote marks and, when it came as
+  // quoted-printable, its escapes and soft breaks. Valid until the next read.
+  std::string_view text;
+  std::int64_t number = 0;  // of its first line in the file, counted from 1
+  bool cut = false;         // longer than kMaxLineKept; the rest was dropped
+  // A begin or cut line that stood behind quote marks no reply had shown
+  // before ("> begin 644 x"): the marks, for the reader to adopt.
+  std::string_view quote_marks;
+};
+
+// The lines of one text file, each judged once. A reader of this kind
+// looks ahead (a begin line counts only when data follows it): mark(),
+// read on, and rewind() gives back what was read since, to be read again.
+class LineReader {
+ public:
+  explicit LineReader(TextFile& file) : file_(file) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // A new text starts in the file: no quote marks, nothing given back.
+  void start_text();
+
+  // The next line; false at the end of the text or after a read error.
+  bool next(Line& line);
+
+  // Starts recording the lines read, to be given back by rewind().
+  void mark();
+  // Gives back every line read since mark(): the next read starts there.
+  void rewind();
+
+  // From now on, lines that start with `marks` (a reply's "> ") are read
+  // without them; an empty `marks` reads lines as they stand.
+  void adopt_quote_marks(std::string_view marks);
+
+  // Whether the next line comes straight from the file as it stands, so
+  // that a reader of whole lines may take the file's buffered text instead.
+  bool reads_the_file() const { return given_back_.empty() && quote_.empty(); }
+  TextFile& file() { return file_; }
+
+ private:
+  struct Raw {
+    std::string text;
+    std::int64_t number = 0;
+    bool cut = false;
+  };
+
+  // The next line as the file holds it, given back ones first.
+  bool next_raw(TextLine& line);
+  // `text` without the adopted quote marks.
+  std::string_view unquoted(std::string_view text) const;
+  // Undoes quoted-printable in `first` (a line of kind `kind`, read as
+  // `line`), reading on over soft breaks; true with `line` set when that
+  // gives a line of the encoding, else every line read on is given back.
+  bool restore_quoted_printable(std::string_view first, LineKind kind, Line& line);
+  // Gives back the last `count` lines read.
+  void give_back(std::vector<Raw>& lines);
+
+  TextFile& file_;
+  std::vector<Raw> given_back_;  // the next one last
+  std::string current_;          // the given-back line being read
+  bool recording_ = false;
+  std::vector<Raw> recorded_;
+  std::string quote_;
+  // The text has shown quoted-printable: a line whose escapes give a line
+  // of the encoding. Then "=2E", a lone "." so escaped, is read as the "."
+  // of a stripped data line rather than as the three characters.
+  bool quoted_printable_seen_ = false;
+  std::string first_;     // the first line of a quoted-printable one, kept
+  std::string restored_;  // a line with quoted-printable undone
+};
+
+#endif  // DECODE_LINE_READER_H_

@@ -1,0 +1,62 @@
+#ifndef DECODE_LINE_RULES_H_
+#define DECODE_LINE_RULES_H_
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// What each line of an encoded text is. Every line is of exactly one kind,
+// told from the line alone (without its line break) by the first rule of
+// this table that it meets; what the kinds mean where they stand is the
+// reader's part (decode/encoding_reader.h). "The form" is the characters an
+// encoding is made of, space to "`" (0x20 to 0x60); n is the count the first
+// character stands for, and L = 1 + 4 * ceil(n / 3) the length of a data
+// line of n bytes.
+//
+//   kind         rule                                          example
+//   kEmpty       no character                                  ""
+//   kCut         the cut line                                  "-----...CUT HERE-----..."
+//   kEnd         "end", then blanks only                       "end"
+//   kBegin       "begin ", an octal mode, a name               "begin 644 big.zip"
+//   kTerminator  the form only, n = 0, length 1 or 2           "`", " "
+//   kData        the form only, n > 0, length L or L + 1       "#86)C"
+//   kStripped    the form only, shorter than L                 "M": 45 zero bytes whose
+//                                                              blanks a mailer stripped
+//   kOdd         length L, a character outside the form        "#86)c"
+//   kText        anything else                                 "Hello,", "end of the week."
+//
+// The one character more than L that a data line may carry is the check
+// character some encoders add, or a blank a mailer added. A line that a
+// mailer sent on as quoted-printable is judged once that is undone
+// (decode/line_reader.h), and a line quoted in a reply once its quote
+// marks are taken off.
+enum class LineKind {
+  kEmpty,
+  kCut,
+  kEnd,
+  kBegin,
+  kTerminator,
+  kData,
+  kStripped,
+  kOdd,
+  kText,
+};
+
+LineKind kind_of(std::string_view text);
+
+// Whether `c` is a character of the form.
+constexpr bool in_form(char c) { return c >= ' ' && c <= '`'; }
+
+// What a begin line carries: "begin", a blank, an octal mode (a sign
+// allowed before its digits, which end at the first other character, so
+// "begin 689 x" has the mode 6), blanks, and the name: the rest of the
+// line, without the blanks at its end, so that "begin 644 My Documents.zip"
+// names "My Documents.zip". Nothing when `text` is no begin line: "begin
+// with this one..." has no mode.
+std::optional<std::string_view> begin_line_name(std::string_view text);
+
+// The quote marks in front of `text` when it is a line of a reply ("> ",
+// ">", "> > "): a ">" and then any run of ">" and blanks. 0 when it has none.
+std::size_t quote_marks(std::string_view text);
+
+#endif  // DECODE_LINE_RULES_H_
