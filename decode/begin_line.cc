@@ -11,7 +11,9 @@ namespace {
 constexpr int kLinesLookedAhead = 64;
 
 // Reads the lines after a begin line: whether they are the encoding's data.
-bool reads_as_data(LineReader& lines) {
+// In a `framed` encoding, the cut line closing its first section may end
+// the data read.
+bool reads_as_data(LineReader& lines, bool framed) {
   Line line;
   if (!lines.next(line)) return false;
   switch (line.kind) {
@@ -33,13 +35,22 @@ bool reads_as_data(LineReader& lines) {
   for (int read = 1; read < kLinesLookedAhead; ++read) {
     if (!lines.next(line)) return false;
     switch (line.kind) {
-      case LineKind::kData:
-        return !last_short && six_bit_value(line.text.front()) == full;
+      case LineKind::kData: {
+        if (last_short) return false;
+        const int count = six_bit_value(line.text.front());
+        if (count == full) return true;
+        // The file's short last line, then its terminator.
+        if (count > full || !lines.next(line)) return false;
+        return line.kind == LineKind::kTerminator || line.kind == LineKind::kEnd ||
+               (line.kind == LineKind::kEmpty && lines.next(line) && line.kind == LineKind::kEnd);
+      }
       case LineKind::kTerminator:
       case LineKind::kEnd:
         return true;
       case LineKind::kEmpty:
         return lines.next(line) && line.kind == LineKind::kEnd;
+      case LineKind::kCut:
+        return framed;
       case LineKind::kStripped:
       case LineKind::kOdd:
         if (last_short) return false;
@@ -54,9 +65,9 @@ bool reads_as_data(LineReader& lines) {
 
 }  // namespace
 
-bool data_follows(LineReader& lines) {
+bool data_follows(LineReader& lines, bool framed) {
   lines.mark();
-  const bool data = reads_as_data(lines);
+  const bool data = reads_as_data(lines, framed);
   lines.rewind();
   return data;
 }
@@ -83,7 +94,7 @@ std::optional<BeginLine> find_begin_line(LineReader& lines) {
       // What data_follows reads moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};
-      if (data_follows(lines)) return take_begin_line(lines, kept, after_cut);
+      if (data_follows(lines, after_cut)) return take_begin_line(lines, kept, after_cut);
       if (!marks.empty()) lines.adopt_quote_marks("");
     }
     after_cut = line.kind == LineKind::kCut;

@@ -23,10 +23,11 @@ struct BeginLine {
 // `lines`: a data line; the terminator (or the empty line a mailer makes of
 // a blank one) and the end line, for an empty file; or lines stripped of
 // their trailing blanks that the data, the terminator or the end line
-// follows. Mail text that starts with "begin " ("begin 10 minutes before
-// the call.") is followed by none of these. Reads ahead and gives back what
-// it read.
-bool data_follows(LineReader& lines);
+// follows, or, in a `framed` encoding (its begin line right after a cut
+// line), the cut line that closes its first section. Mail text that starts
+// with "begin " ("begin 10 minutes before the call.") is followed by none
+// of these. Reads ahead and gives back what it read.
+bool data_follows(LineReader& lines, bool framed);
 
 // `line`, a begin line just read, as a BeginLine: `framed` when a cut line
 // stood right before it. Adopts its quote marks in `lines`.

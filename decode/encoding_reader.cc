@@ -132,10 +132,11 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       // What data_follows reads moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const std::string marks(line.quote_marks);
-      if (data_follows(lines)) {
+      const bool framed = place_.previous == LineKind::kCut;
+      if (data_follows(lines, framed)) {
         settle(Follower::kText, out);
-        next_begin_ = take_begin_line(lines, Line{kind, text, line.number, line.cut, marks},
-                                      place_.previous == LineKind::kCut);
+        next_begin_ =
+            take_begin_line(lines, Line{kind, text, line.number, line.cut, marks}, framed);
         section_.damage.end_of_section();
         end = SectionEnd::kBeginLine;
         return true;

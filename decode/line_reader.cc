@@ -10,8 +10,17 @@ namespace {
 // The longest line a mail program sends as it is; a longer one it breaks
 // with a final "=" (a soft break) when it sends quoted-printable.
 constexpr std::size_t kLongestMailLine = 76;
+// The shortest first part of a line that a mail program broke where it
+// reached its longest line, three characters short for an escape it would
+// have cut.
+constexpr std::size_t kShortestBrokenPart = kLongestMailLine - 3;
 
 bool is_data(LineKind kind) { return kind == LineKind::kData || kind == LineKind::kTerminator; }
+
+// A data line of exactly the length its count calls for.
+bool exact_data_line(std::string_view text) {
+  return is_data(kind_of(text)) && text.size() == data_line_chars(six_bit_value(text.front()));
+}
 
 }  // namespace
 
@@ -96,13 +105,16 @@ bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind,
       break;
     }
     sent_length += part.size() - 1;
+    // Mail programs break a line where it reaches 76 characters, or a
+    // little before, so as not to cut an escape.
+    const bool mail_break = part.size() >= kShortestBrokenPart;
     TextLine next;
     if (!next_raw(next)) break;
     read_on.push_back({std::string(next.text), next.number, next.cut});
     part = unquoted(read_on.back().text);
-    // A data line of its own is no rest of a broken one: "#9V=" then
+    // A data line of its own is no rest of a line broken early: "#9V=" then
     // "#86)C" are a stripped line whose last character is "=", and a line.
-    if (is_data(kind_of(part))) break;
+    if (!mail_break && exact_data_line(part)) break;
     broken = true;
   }
   if (whole) {

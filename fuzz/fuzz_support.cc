@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,6 +33,18 @@ void empty_fuzz_directory() {
     std::filesystem::remove_all(entry.path(), ignored);
   }
   take_console_output();
+}
+
+void finding(const char* why) {
+  std::fprintf(stderr, "finding: %s\nthe program said:\n%s\nfiles:\n", why,
+               take_console_output().c_str());
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+    std::fprintf(
+        stderr, "  %s (%ju bytes)\n", entry.path().filename().string().c_str(),
+        static_cast<std::uintmax_t>(entry.is_regular_file(ignored) ? entry.file_size(ignored) : 0));
+  }
+  std::abort();
 }
 
 std::string write_decoder_input(bool merging, const std::string& text) {

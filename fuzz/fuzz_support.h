@@ -20,6 +20,10 @@ void enter_fuzz_directory();
 // aborting if anything was written beside it.
 void empty_fuzz_directory();
 
+// Ends the run as a finding: writes `why`, what the program said and the
+// files of the current directory to standard error, then aborts.
+[[noreturn]] void finding(const char* why);
+
 // Writes the decoder's input for `text`: the file x.uue, or with `merging`
 // the sections x.1, x.2, ... (at most 8), split at each byte 0xFE. Returns
 // the name to decode.

@@ -7,9 +7,9 @@
 // (its end line inside). The rest is the text of the sections, split at
 // each byte 0xFE, with the begin line put at the front of the first.
 //
-// A decoding whose output is a section that exists is refused with nothing
-// written. Any other must end (a FIFO never makes it wait) and write
-// exactly what a reference decoding writes to a name of its own from the
+// A decoding whose begin line no data follows writes nothing. One whose
+// output is a section that exists is refused with nothing written. Any other must end (a FIFO never
+// makes it wait) and write exactly what a reference decoding writes to a name of its own from the
 // sections it may read: those before the output, and before a FIFO or
 // another encoding's first section, whose data is never merged. Every
 // section is left as it was.
@@ -104,20 +104,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fifo = planted == Planted::kFifo;
   for (std::size_t i = 1; i <= sections.size(); ++i) {
     if (fifo && i == at) continue;
-    if (read_file(section("x.", i)) != sections[i - 1] && i != name.section) std::abort();
+    if (read_file(section("x.", i)) != sections[i - 1] && i != name.section) {
+      finding("a section was changed");
+    }
   }
   const bool output_is_a_section = name.section >= 1 && name.section <= sections.size();
-  if (fifo && at == 1) {
+  if (result == DecodeOutcome::kNoBeginLine) {
+    // No data after the begin line: no encoding, and nothing written.
+    if (output_is_a_section ? read_file(name.text) != sections[name.section - 1]
+                            : file_exists(name.text)) {
+      finding("a file was written without an encoding");
+    }
+  } else if (fifo && at == 1) {
     // Section 1 is not read, so no output is named: nothing is written.
     if (result != DecodeOutcome::kInputUnopened ||
         (!output_is_a_section && file_exists(name.text))) {
-      std::abort();
+      finding("a merge whose first section is no file wrote something");
     }
   } else if (output_is_a_section) {
     // The output would be a section still to be read: refused untouched.
     if (result != DecodeOutcome::kOutputRefused ||
         read_file(name.text) != sections[name.section - 1]) {
-      std::abort();
+      finding("an output that is a section was not refused");
     }
   } else {
     std::size_t readable =
@@ -131,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DecodeOutcome reference = decode_and_report(settings, "ref/x", reference_name);
     if (reference != result || file_exists("ref/out") != file_exists(name.text) ||
         read_file("ref/out") != read_file(name.text)) {
-      std::abort();
+      finding("the merge wrote other than the sections it may read");
     }
   }
   empty_fuzz_directory();

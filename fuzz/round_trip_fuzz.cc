@@ -94,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const EncodeOutcome result = encode_and_report(settings, name, encoded);
   const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
   if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
-    if (result != EncodeOutcome::kNameRefused || files_written() != 1) std::abort();
+    if (result != EncodeOutcome::kNameRefused || files_written() != 1) {
+      finding("a name the begin line cannot carry was not refused");
+    }
   } else {
-    if (result != EncodeOutcome::kEncoded) std::abort();
+    if (result != EncodeOutcome::kEncoded) finding("the encoding failed");
     if (mailed) {
       for (std::int64_t number = 1; settings.split_large_files; ++number) {
         const std::string section = section_name(encoded, number);
@@ -107,8 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     settings.merge_multiple_files = settings.split_large_files;
     std::string decoded = "back.bin";
-    if (decode_and_report(settings, encoded, decoded) != DecodeOutcome::kComplete) std::abort();
-    if (read_file("back.bin") != bytes) std::abort();
+    if (decode_and_report(settings, encoded, decoded) != DecodeOutcome::kComplete) {
+      finding("the decoding did not complete");
+    }
+    if (read_file("back.bin") != bytes) finding("the file came back changed");
   }
   empty_fuzz_directory();
   return 0;

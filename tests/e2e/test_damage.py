@@ -98,21 +98,30 @@ class DamagedInput(PelkanCase):
             "in big.zip.\r\n" % (len(self.sections), len(self.sections) - 5))), out[-400:])
         self.assertEqual(self.read("big.zip"), PAYLOAD[:4 * LINES_PER_SECTION * 45])
 
-    def test_a_data_line_that_gained_a_trailing_blank(self):
-        damaged = self.sections[:]
-        lines = damaged[4].split(b"\r\n")
-        lines[29] += b" "  # line 30 of big.5: the empty line and the cut line come first
-        damaged[4] = b"\r\n".join(lines)
-        self.write_series(damaged)
-        out = self.decode("-m", "-dbig")
-        self.assertIn(screen(
-            "Opening input file big.5 for decoding...\r\n"
-            "    big.5: 1 damaged data line skipped, the first at line 30: big.zip is likely "
-            "corrupt.\r\n"
-            "Opening input file big.6 for decoding...\r\n"), out)
-        lost = (4 * LINES_PER_SECTION + 27) * 45
-        self.assertEqual(self.read("big.zip"), PAYLOAD[:lost] + PAYLOAD[lost + 45:])
-        self.assertEqual(out.count(b"likely corrupt"), 1)
+    def test_a_data_line_that_gained_a_character(self):
+        # A blank added at a line's end is read past, as a check character
+        # is; a tab is no character of the form, and the line is damage.
+        for added, damage in ((b" ", False), (b"\t", True)):
+            with self.subTest(added=added):
+                damaged = self.sections[:]
+                lines = damaged[4].split(b"\r\n")
+                lines[29] += added  # line 30 of big.5: the empty line and the cut line come first
+                damaged[4] = b"\r\n".join(lines)
+                self.write_series(damaged)
+                out = self.decode("-m", "-dbig")
+                if not damage:
+                    for warning in WARNINGS:
+                        self.assertNotIn(warning, out)
+                    self.assertEqual(self.read("big.zip"), PAYLOAD)
+                    continue
+                self.assertIn(screen(
+                    "Opening input file big.5 for decoding...\r\n"
+                    "    big.5: 1 damaged data line skipped, the first at line 30: big.zip is "
+                    "likely corrupt.\r\n"
+                    "Opening input file big.6 for decoding...\r\n"), out)
+                lost = (4 * LINES_PER_SECTION + 27) * 45
+                self.assertEqual(self.read("big.zip"), PAYLOAD[:lost] + PAYLOAD[lost + 45:])
+                self.assertEqual(out.count(b"likely corrupt"), 1)
 
     def test_a_section_that_arrived_as_quoted_printable(self):
         # Escapes undone and broken lines joined, it is exact again.
@@ -127,6 +136,8 @@ class DamagedInput(PelkanCase):
         self.assertEqual(self.read("big.zip"), PAYLOAD)
 
     def test_every_section_saved_in_one_mailbox(self):
+        # Each section's data stands between its cut lines; the mail around
+        # them is mail, so the whole series decodes from one file.
         mailbox = b""
         for number, text in enumerate(self.sections, 1):
             mailbox += (b"From sender@example.org Mon Dec 14 10:00:00 2026\r\n"
@@ -134,19 +145,9 @@ class DamagedInput(PelkanCase):
             mailbox += text + b"\r\n"
         self.write("inbox.txt", mailbox)
         out = self.decode("-dinbox.txt")
-        lines = lines_of(mailbox)
-        begin = next(n for n, line in enumerate(lines) if line.startswith(b"begin "))
-        end = next(n for n, line in enumerate(lines) if line == b"end")
-        between = lines[begin + 1:end]
-        foreign = [begin + 2 + n for n, line in enumerate(between)
-                   if not is_data_line(line) and line != b"`"]
         self.assertTrue(out.endswith(screen(
-            "    uudecoded output file will be named big.zip\r\n"
-            "    inbox.txt: %d lines that no encoder writes decoded as data, the first at "
-            "line %d: big.zip is likely corrupt.\r\n"
-            "    If it holds several mails, save each as a numbered section (inbox.1, "
-            "inbox.2, ...) and decode them with -m.\r\n" % (len(foreign), foreign[0]))), out)
-        self.assertEqual(self.read("big.zip"), b"".join(decode_line(l) for l in between))
+            "    uudecoded output file will be named big.zip\r\n")), out)
+        self.assertEqual(self.read("big.zip"), PAYLOAD)
 
     def test_a_mail_that_says_begin_above_the_encoding(self):
         self.write("mail.txt", b"Hello,\r\nbegin with this one, the others follow.\r\n\r\n"

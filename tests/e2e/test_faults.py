@@ -148,11 +148,12 @@ class HostileNames(PelkanCase):
         self.assertIn(screen("    Writing uuencoded file my file é€ß.uue...\r\n".encode()), out)
         encoded = self.read("my file é€ß.uue")
         self.assertIn(b"begin 644 " + name.encode() + b"\r\n", encoded)
-        # The begin line's name is read as one word, so this decodes to "my".
+        # The begin line's name is the rest of the line, spaces and all.
         self.write("enc.uue", encoded)
+        os.remove(self.path(name))
         out = self.run_pelkan("-denc.uue")
-        self.assertIn(screen("    uudecoded output file will be named my\r\n"), out)
-        self.assertEqual(self.read("my"), b"abc")
+        self.assertIn(screen(("    uudecoded output file will be named %s\r\n" % name).encode()), out)
+        self.assertEqual(self.read(name), b"abc")
         # Typed at the menu, and from a begin line, such a name is the file.
         out = self.run_pelkan(stdin=b" 1" + name.encode() + "\ncopy é.uue\n0".encode())
         self.assertIn(screen("    Writing uuencoded file copy é.uue...\r\n".encode()), out)
@@ -220,10 +221,12 @@ class HostileText(PelkanCase):
                 out = self.run_pelkan(*args)
                 self.assertIn(b"Unable to", out)
         self.assertEqual(os.listdir(self.dir), ["prog.exe"])
-        # After a begin line, binary bytes are decoded as they come.
+        # A begin line that binary bytes follow begins no encoding: nothing
+        # is written.
         self.write("mixed.uue", b"begin 644 m.out\n" + data + b"\nend\n")
-        self.run_pelkan("-dmixed.uue")
-        self.assertTrue(self.exists("m.out"))
+        out = self.run_pelkan("-dmixed.uue")
+        self.assertTrue(out.endswith(screen("Unable to find begin line!\r\n")))
+        self.assertFalse(self.exists("m.out"))
 
 
 if __name__ == "__main__":

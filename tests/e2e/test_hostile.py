@@ -226,9 +226,9 @@ class InputNames(PelkanCase):
     exactly, or the name is refused."""
 
     def test_spaces_tabs_line_breaks_and_escapes(self):
-        cases = [(b"my file.bin", b"my", None)]
+        cases = [(b"my file.bin", b"my file.bin", None)]
         if not ON_WINDOWS:  # no such names on Windows
-            cases += [(b"a\tb.bin", b"a", None),
+            cases += [(b"a\tb.bin", None, b"Refusing output file name a\\x09b.bin"),
                       (b"a\nb.txt", None, b"Refusing input file name a\\x0Ab.txt"),
                       (b"a\rb.txt", None, b"Refusing input file name a\\x0Db.txt"),
                       (b"esc\x1bc.bin", None, b"Refusing output file name esc\\x1Bc.bin"),
@@ -248,8 +248,10 @@ class InputNames(PelkanCase):
                 else:
                     self.assertIn(refusal, out)
                     self.assertNotIn(b"\x1b", out)
+                    # The encoding stands beside the input when only the
+                    # decoder refuses the name.
                     self.assertEqual(len(os.listdir(self.dir)),
-                                     2 if b"\x1b" in name else 1)
+                                     2 if refusal.startswith(b"Refusing output") else 1)
 
 
 if __name__ == "__main__":

@@ -73,8 +73,7 @@ class DotsInFolders(PelkanCase):
     def test_merges_read_the_sections_in_the_folder_named(self):
         sections = expected_sections(PAYLOAD, "big.zip", split=True)
         count = len(sections)
-        # Two mails saved in one file: the empty lines between them are
-        # decoded as data, 42 zero bytes each.
+        # Two mails saved in one file, the empty lines between them no data.
         mails = b"begin 644 big.zip\r\n#86)C\r\n\r\n\r\n#86)C\r\n`\r\nend\r\n"
         # (folder run in, options, name typed, the series' folder and sections
         # left out, what is said after the about screen, the bytes of big.zip)
@@ -99,15 +98,11 @@ class DotsInFolders(PelkanCase):
                 "    Later sections ../mail/big.4 to ../mail/big.%d (%d files) were not read: "
                 "their data is not in big.zip.\r\n" % (count, count - 3)),
              PAYLOAD[:2 * SECTION_BYTES]),
-            # So does the remedy line of the damage warning.
+            # A file in a dotted folder is read where it stands.
             ("work", [], "../mail.d/inbox.txt", None, (), screen(
                 "Opening input file ../mail.d/inbox.txt for decoding...\r\n"
-                "    uudecoded output file will be named big.zip\r\n"
-                "    ../mail.d/inbox.txt: 2 lines that no encoder writes decoded as data, the "
-                "first at line 3: big.zip is likely corrupt.\r\n"
-                "    If it holds several mails, save each as a numbered section "
-                "(../mail.d/inbox.1, ../mail.d/inbox.2, ...) and decode them with -m.\r\n"),
-             b"abcabc"),  # an empty line carries no bytes
+                "    uudecoded output file will be named big.zip\r\n"),
+             b"abcabc"),  # empty lines carry no bytes
         ]
         for cwd, options, typed, folder, missing, said, decoded in cases:
             with self.subTest(typed=typed, missing=missing):
@@ -228,7 +223,7 @@ class LinesEndingInCrAlone(PelkanCase):
                    + text + b"\r\n-- \r\nSender\r\n" for n, text in enumerate(sections, 1)]
         damaged = in_mail[:]
         lines = damaged[4].split(b"\r\n")
-        lines[33] += b" "  # line 34 of big.5: four lines of mail, the empty line and the cut
+        lines[33] += b"\t"  # line 34 of big.5: four lines of mail, the empty line and the cut
         damaged[4] = b"\r\n".join(lines)
         python = b"begin 644 big.zip\n" + b"".join(
             binascii.b2a_uu(PAYLOAD[at:at + 45], backtick=False)
@@ -245,7 +240,7 @@ class LinesEndingInCrAlone(PelkanCase):
             ("sections in mail", {"big.%d" % n: t for n, t in enumerate(in_mail, 1)}, ["-m"],
              merged, PAYLOAD),
             ("Python's binascii, spaces for zero", {"big.uue": python}, [], one_file, PAYLOAD),
-            ("a line that gained a blank", {"big.%d" % n: t for n, t in enumerate(damaged, 1)},
+            ("a line that gained a tab", {"big.%d" % n: t for n, t in enumerate(damaged, 1)},
              ["-m"], merged.replace(
                  "Opening input file big.6", "    big.5: 1 damaged data line skipped, the first "
                  "at line 34: big.zip is likely corrupt.\r\nOpening input file big.6"),
