@@ -15,6 +15,10 @@ constexpr std::size_t kLongestMailLine = 76;
 // have cut.
 constexpr std::size_t kShortestBrokenPart = kLongestMailLine - 3;
 
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 bool is_data(LineKind kind) { return kind == LineKind::kData || kind == LineKind::kTerminator; }
 
 // A data line of exactly the length its count calls for.
@@ -23,6 +27,26 @@ bool exact_data_line(std::string_view text) {
 }
 
 }  // namespace
+
+bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) const {
+  if (text.find('=') == std::string_view::npos) return false;
+  if (kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd) return true;
+  if (kind != LineKind::kData) return false;
+  // In a text sent as quoted-printable, "=" and two hexadecimal digits are
+  // an escape wherever they stand: a data line stripped of a blank and
+  // holding one escape is as long as a data line with a check character,
+  // and one stripped of two blanks as long as a data line.
+  if (!quoted_printable_seen_ && text.size() == data_line_chars(six_bit_value(text.front()))) {
+    return false;
+  }
+  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
+    if (at + 1 == text.size() ||
+        (at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void LineReader::start_text() {
   given_back_.clear();
@@ -75,8 +99,7 @@ bool LineReader::next(Line& line) {
       }
     }
   }
-  if ((kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd) &&
-      text.find('=') != std::string_view::npos) {
+  if (may_be_quoted_printable(text, kind)) {
     if (restore_quoted_printable(text, kind, line)) return true;
     text = first_;  // reading on may have moved what `text` showed
   }

@@ -63,6 +63,9 @@ class LineReader {
   bool next_raw(TextLine& line);
   // `text` without the adopted quote marks.
   std::string_view unquoted(std::string_view text) const;
+  // Whether `text`, a line of kind `kind`, is to be tried as
+  // quoted-printable.
+  bool may_be_quoted_printable(std::string_view text, LineKind kind) const;
   // Undoes quoted-printable in `first` (a line of kind `kind`, read as
   // `line`), reading on over soft breaks; true with `line` set when that
   // gives a line of the encoding, else every line read on is given back.
