@@ -71,6 +71,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
     // Mail around a section; a cut line opens its data.
     if (kind == LineKind::kCut) {
       if (!line.quote_marks.empty()) lines.adopt_quote_marks(line.quote_marks);
+      lines.start_mail();
       place_.inside = true;
       place_.after_data = true;
       section_.opened = true;

@@ -34,6 +34,10 @@ class LineReader {
 
   // A new text starts in the file: no quote marks, nothing given back.
   void start_text();
+  // Another mail may start here (an encoding's begin line, a section's
+  // opening cut line): what the mail before showed of quoted-printable no
+  // longer holds, since a mailbox holds mails sent either way.
+  void start_mail() { quoted_printable_seen_ = false; }
 
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
@@ -79,7 +83,7 @@ class LineReader {
   bool recording_ = false;
   std::vector<Raw> recorded_;
   std::string quote_;
-  // The text has shown quoted-printable: a line whose escapes give a line
+  // The mail has shown quoted-printable: a line whose escapes give a line
   // of the encoding. Then "=2E", a lone "." so escaped, is read as the "."
   // of a stripped data line rather than as the three characters.
   bool quoted_printable_seen_ = false;
