@@ -80,7 +80,6 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   begin.framed = framed;
   begin.quote_marks = std::string(line.quote_marks);
   if (!line.quote_marks.empty()) lines.adopt_quote_marks(line.quote_marks);
-  lines.start_mail();
   return begin;
 }
 
@@ -90,10 +89,8 @@ std::optional<BeginLine> find_begin_line(LineReader& lines) {
   while (lines.next(line)) {
     if (line.kind == LineKind::kBegin) {
       const std::string marks(line.quote_marks);
-      // The lines after it are read as it is quoted, and as a mail of
-      // their own.
+      // The lines after it are read as it is quoted.
       if (!marks.empty()) lines.adopt_quote_marks(marks);
-      lines.start_mail();
       // What data_follows reads moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};

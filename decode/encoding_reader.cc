@@ -71,7 +71,6 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
     // Mail around a section; a cut line opens its data.
     if (kind == LineKind::kCut) {
       if (!line.quote_marks.empty()) lines.adopt_quote_marks(line.quote_marks);
-      lines.start_mail();
       place_.inside = true;
       place_.after_data = true;
       section_.opened = true;
@@ -100,6 +99,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         settle(Follower::kTerminator, out);
         section_.found_data = true;
         section_.damage.end_of_section();
+        lines.start_mail();  // what follows is another mail's
         end = SectionEnd::kEndLine;
         return true;
       }
@@ -126,6 +126,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       if (framed_) {
         place_.inside = false;
         section_.closed = true;
+        lines.start_mail();  // the mail that carried the section ends after it
       }
       break;
     case LineKind::kBegin: {

@@ -1,5 +1,6 @@
 #include "decode/line_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "codec/line_format.h"
@@ -14,6 +15,13 @@ constexpr std::size_t kLongestMailLine = 76;
 // reached its longest line, three characters short for an escape it would
 // have cut.
 constexpr std::size_t kShortestBrokenPart = kLongestMailLine - 3;
+
+// The mail header that says how a mail's text was sent, and the line that
+// starts each mail of a mailbox.
+constexpr std::string_view kTransferEncoding = "content-transfer-encoding:";
+constexpr std::string_view kMailboxSeparator = "From ";
+
+char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -30,22 +38,43 @@ bool exact_data_line(std::string_view text) {
 
 bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) const {
   if (text.find('=') == std::string_view::npos) return false;
-  if (kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd) return true;
-  if (kind != LineKind::kData) return false;
-  // In a text sent as quoted-printable, "=" and two hexadecimal digits are
-  // an escape wherever they stand: a data line stripped of a blank and
-  // holding one escape is as long as a data line with a check character,
-  // and one stripped of two blanks as long as a data line.
-  if (!quoted_printable_seen_ && text.size() == data_line_chars(six_bit_value(text.front()))) {
-    return false;
-  }
-  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
-    if (at + 1 == text.size() ||
-        (at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]))) {
-      return true;
-    }
+  switch (escapes_) {
+    case MailEscapes::kPlain:
+      // Only a line that cannot be data as it stands.
+      return kind == LineKind::kText;
+    case MailEscapes::kUnknown:
+      return kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd;
+    case MailEscapes::kQuotedPrintable:
+      // "=" and two hexadecimal digits are an escape wherever they stand:
+      // a data line stripped of a blank and holding one escape is as long
+      // as a data line with a check character, and one stripped of two
+      // blanks as long as a data line.
+      return kind == LineKind::kText || kind == LineKind::kStripped || kind == LineKind::kOdd ||
+             kind == LineKind::kData;
   }
   return false;
+}
+
+void LineReader::learn_escapes(std::string_view text, LineKind kind) {
+  if (text.size() > kTransferEncoding.size() &&
+      std::equal(kTransferEncoding.begin(), kTransferEncoding.end(), text.begin(),
+                 [](char a, char b) { return a == to_lower(b); })) {
+    std::string value;
+    for (const char c : text.substr(kTransferEncoding.size())) {
+      if (c != ' ' && c != '\t') value += to_lower(c);
+    }
+    escapes_ = value == "quoted-printable" ? MailEscapes::kQuotedPrintable : MailEscapes::kPlain;
+    return;
+  }
+  if (escapes_ != MailEscapes::kUnknown || kind == LineKind::kText) return;
+  // An "=" that starts no escape: a mail sent as quoted-printable has none.
+  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
+    if (at + 1 < text.size() &&
+        !(at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]))) {
+      escapes_ = MailEscapes::kPlain;
+      return;
+    }
+  }
 }
 
 void LineReader::start_text() {
@@ -53,7 +82,7 @@ void LineReader::start_text() {
   recording_ = false;
   recorded_.clear();
   quote_.clear();
-  quoted_printable_seen_ = false;
+  escapes_ = MailEscapes::kUnknown;
 }
 
 bool LineReader::next_raw(TextLine& line) {
@@ -88,6 +117,7 @@ bool LineReader::next(Line& line) {
   line.cut = raw.cut;
   line.quote_marks = {};
   std::string_view text = unquoted(raw.text);
+  if (text.starts_with(kMailboxSeparator)) start_mail();
   LineKind kind = kind_of(text);
   if (kind == LineKind::kText && quote_.empty()) {
     if (const std::size_t marks = quote_marks(text)) {
@@ -99,6 +129,7 @@ bool LineReader::next(Line& line) {
       }
     }
   }
+  learn_escapes(text, kind);
   if (may_be_quoted_printable(text, kind)) {
     if (restore_quoted_printable(text, kind, line)) return true;
     text = first_;  // reading on may have moved what `text` showed
@@ -143,14 +174,19 @@ bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind,
   if (whole) {
     const LineKind restored = kind_of(restored_);
     // A line of the encoding, exactly: mail text that holds an "=" stays
-    // mail text. A stripped line is taken so only when the line as sent
-    // was no stripped line itself, or the text has shown quoted-printable.
-    const bool taken = (is_data(restored) && (!broken || sent_length > kLongestMailLine)) ||
-                       (!broken && (restored == LineKind::kEnd ||
-                                    (restored == LineKind::kStripped &&
-                                     (kind != LineKind::kStripped || quoted_printable_seen_))));
+    // mail text. A stripped line is taken so only in a mail sent as
+    // quoted-printable, or when the line as sent could be no data line.
+    const bool quoted = escapes_ == MailEscapes::kQuotedPrintable;
+    const bool taken =
+        (is_data(restored) && (!broken || sent_length > kLongestMailLine)) ||
+        (!broken &&
+         (restored == LineKind::kEnd ||
+          (restored == LineKind::kStripped &&
+           (quoted || (escapes_ == MailEscapes::kUnknown && kind != LineKind::kStripped)))));
     if (taken) {
-      if (restored != LineKind::kStripped) quoted_printable_seen_ = true;
+      // Escapes that make a data line of a line that could be none as it
+      // stands tell a mail sent as quoted-printable.
+      if (kind == LineKind::kText && is_data(restored)) escapes_ = MailEscapes::kQuotedPrintable;
       line.kind = restored;
       line.text = restored_;
       line.number = number;

@@ -34,10 +34,11 @@ class LineReader {
 
   // A new text starts in the file: no quote marks, nothing given back.
   void start_text();
-  // Another mail may start here (an encoding's begin line, a section's
-  // opening cut line): what the mail before showed of quoted-printable no
-  // longer holds, since a mailbox holds mails sent either way.
-  void start_mail() { quoted_printable_seen_ = false; }
+  // Another mail may start after here (an encoding ended, a section's cut
+  // line closed it): what the mail before showed of how it was sent no
+  // longer holds, since a mailbox holds mails sent either way. A mailbox's
+  // "From " line starts a mail too.
+  void start_mail() { escapes_ = MailEscapes::kUnknown; }
 
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
@@ -70,6 +71,9 @@ class LineReader {
   // Whether `text`, a line of kind `kind`, is to be tried as
   // quoted-printable.
   bool may_be_quoted_printable(std::string_view text, LineKind kind) const;
+  // What `text`, a line of kind `kind`, tells of how the mail was sent: its
+  // Content-Transfer-Encoding header, or an "=" that starts no escape.
+  void learn_escapes(std::string_view text, LineKind kind);
   // Undoes quoted-printable in `first` (a line of kind `kind`, read as
   // `line`), reading on over soft breaks; true with `line` set when that
   // gives a line of the encoding, else every line read on is given back.
@@ -83,10 +87,13 @@ class LineReader {
   bool recording_ = false;
   std::vector<Raw> recorded_;
   std::string quote_;
-  // The mail has shown quoted-printable: a line whose escapes give a line
-  // of the encoding. Then "=2E", a lone "." so escaped, is read as the "."
-  // of a stripped data line rather than as the three characters.
-  bool quoted_printable_seen_ = false;
+  // How the mail being read was sent, as far as it has shown. Sent as
+  // quoted-printable, "=" and two hexadecimal digits are an escape in every
+  // line: "=2E", a lone "." so escaped, is the "." of a stripped data line,
+  // not the three characters. Sent as it is, only a line that can be no
+  // data line as it stands is tried with its escapes undone.
+  enum class MailEscapes { kUnknown, kQuotedPrintable, kPlain };
+  MailEscapes escapes_ = MailEscapes::kUnknown;
   std::string first_;     // the first line of a quoted-printable one, kept
   std::string restored_;  // a line with quoted-printable undone
 };
