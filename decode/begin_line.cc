@@ -6,6 +6,13 @@
 
 namespace {
 
+// A line of one character written again and again ("---------------------"
+// is a data line of 13 bytes by its shape): the rule a mail draws under its
+// text, and no file's first data line.
+bool is_rule(std::string_view text) {
+  return text.find_first_not_of(text.front()) == std::string_view::npos;
+}
+
 // So many stripped lines in a row after a begin line are data whatever
 // follows them.
 constexpr int kLinesLookedAhead = 64;
@@ -18,7 +25,7 @@ bool reads_as_data(LineReader& lines, bool framed) {
   if (!lines.next(line)) return false;
   switch (line.kind) {
     case LineKind::kData:
-      return true;
+      return !is_rule(line.text);
     case LineKind::kTerminator:
     case LineKind::kEmpty:
       return lines.next(line) && line.kind == LineKind::kEnd;
@@ -44,9 +51,9 @@ bool reads_as_data(LineReader& lines, bool framed) {
         return line.kind == LineKind::kTerminator || line.kind == LineKind::kEnd ||
                (line.kind == LineKind::kEmpty && lines.next(line) && line.kind == LineKind::kEnd);
       }
-      case LineKind::kTerminator:
       case LineKind::kEnd:
         return true;
+      case LineKind::kTerminator:
       case LineKind::kEmpty:
         return lines.next(line) && line.kind == LineKind::kEnd;
       case LineKind::kCut:

@@ -38,6 +38,9 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 2 hours later.\n-- \nJo\nbegin 644 b.bin\n#86)C\n", "b.bin"},
       {"begin 5 hours of work\nOK\nend of the week.\n", std::nullopt},
       {"begin 5 hours of work\nend\n", std::nullopt},  // an empty file has its terminator
+      {"begin 2 hours later tomorrow.\n---------------------\n", std::nullopt},  // a rule
+      {"begin 2 hours later tomorrow.\n-- \n \nMEMO\n", std::nullopt},
+      {"begin 2 hours later tomorrow.\n--\n \nMEMO\n", std::nullopt},
       {"begin 644 a.bin\n", std::nullopt},
       {"begin 644 a.bin\n\n#86)C\n", std::nullopt},
       // The data as encoders and mailers leave it.

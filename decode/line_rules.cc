@@ -23,7 +23,9 @@ LineKind kind_of(std::string_view text) {
   const std::size_t length = data_line_chars(count);
   const bool form_only = std::all_of(text.begin(), text.end(), in_form);
   if (form_only) {
-    if (text.size() < length) return LineKind::kStripped;
+    // A mailer strips a line's blanks from its end: a short line that still
+    // ends in one ("-- ") lost none.
+    if (text.size() < length) return text.back() == ' ' ? LineKind::kText : LineKind::kStripped;
     if (text.size() <= length + 1) return count == 0 ? LineKind::kTerminator : LineKind::kData;
     return LineKind::kText;
   }

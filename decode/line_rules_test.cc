@@ -32,7 +32,8 @@ TEST(LineRules, EachLineIsOfOneKind) {
       {"#86)CZZ", LineKind::kText},  // two too many
       {"M", LineKind::kStripped},    // 45 zero bytes, their blanks stripped
       {"#86)", LineKind::kStripped},
-      {"-- ", LineKind::kStripped},  // a signature's mark is of that shape too
+      {"-- ", LineKind::kText},  // short, but its blank is still there: a signature's mark
+      {"--", LineKind::kStripped},
       {"MAILER-DAEMON", LineKind::kStripped},
       {"#86)c", LineKind::kOdd},      // "c" is no character of the form
       {"endpoints", LineKind::kOdd},  // the length its "e" calls for
