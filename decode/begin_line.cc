@@ -72,16 +72,27 @@ bool reads_as_data(LineReader& lines, bool framed) {
 
 }  // namespace
 
-bool data_follows(LineReader& lines, bool framed) {
+BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed) {
+  const std::optional<BeginFields> fields = read_begin_line(text);
+  const bool as_encoders_write = fields && fields->mode_digits >= 3;
   lines.mark();
-  const bool data = reads_as_data(lines, framed);
+  bool data = reads_as_data(lines, framed);
   lines.rewind();
-  return data;
+  if (!data && as_encoders_write) {
+    // Cut short, perhaps: a line of the data's shape after it will do.
+    Line line;
+    lines.mark();
+    data = lines.next(line) && ((line.kind == LineKind::kData && !is_rule(line.text)) ||
+                                line.kind == LineKind::kStripped || line.kind == LineKind::kOdd);
+    lines.rewind();
+  }
+  if (data) return BeginVerdict::kEncoding;
+  return as_encoders_write ? BeginVerdict::kNoData : BeginVerdict::kMailText;
 }
 
 BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   BeginLine begin;
-  begin.name = std::string(begin_line_name(line.text).value_or(""));
+  begin.name = std::string(read_begin_line(line.text).value_or(BeginFields()).name);
   begin.name_cut = line.cut;
   begin.line = line.number;
   begin.framed = framed;
@@ -90,7 +101,8 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   return begin;
 }
 
-std::optional<BeginLine> find_begin_line(LineReader& lines) {
+std::optional<BeginLine> find_begin_line(LineReader& lines,
+                                         const std::function<void(const BeginLine&)>& no_data) {
   Line line;
   bool after_cut = false;
   while (lines.next(line)) {
@@ -98,10 +110,18 @@ std::optional<BeginLine> find_begin_line(LineReader& lines) {
       const std::string marks(line.quote_marks);
       // The lines after it are read as it is quoted.
       if (!marks.empty()) lines.adopt_quote_marks(marks);
-      // What data_follows reads moves the file's buffer: the line is kept.
+      // Reading ahead moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};
-      if (data_follows(lines, after_cut)) return take_begin_line(lines, kept, after_cut);
+      switch (judge_begin_line(lines, text, after_cut)) {
+        case BeginVerdict::kEncoding:
+          return take_begin_line(lines, kept, after_cut);
+        case BeginVerdict::kNoData:
+          no_data(take_begin_line(lines, kept, after_cut));
+          break;
+        case BeginVerdict::kMailText:
+          break;
+      }
       if (!marks.empty()) lines.adopt_quote_marks("");
     }
     after_cut = line.kind == LineKind::kCut;

@@ -2,8 +2,10 @@
 #define DECODE_BEGIN_LINE_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "decode/line_reader.h"
 
@@ -19,22 +21,37 @@ struct BeginLine {
   std::string quote_marks;  // the marks of a reply it stood behind ("> ")
 };
 
-// Whether the encoding's data follows `begin`, the line just read from
-// `lines`: a data line; the terminator (or the empty line a mailer makes of
-// a blank one) and the end line, for an empty file; or lines stripped of
-// their trailing blanks that the data, the terminator or the end line
-// follows, or, in a `framed` encoding (its begin line right after a cut
-// line), the cut line that closes its first section. Mail text that starts
-// with "begin " ("begin 10 minutes before the call.") is followed by none
-// of these. Reads ahead and gives back what it read.
-bool data_follows(LineReader& lines, bool framed);
+// What a begin line is, judged with the lines after it.
+enum class [[nodiscard]] BeginVerdict{
+    // Its data follows: a data line; the terminator (or the empty line a
+    // mailer makes of a blank one) and the end line, for an empty file; lines
+    // stripped of their trailing blanks that the data, the terminator or the
+    // end line follows; or, in a framed encoding, the cut line that closes its
+    // first section. A begin line as encoders write it (a mode of three
+    // digits or more) with a line of the data's shape after it begins an
+    // encoding too: one cut short.
+    kEncoding,
+    // A begin line as encoders write it, but nothing after it is data: told,
+    // and nothing is made of it.
+    kNoData,
+    // Mail text that starts with "begin " ("begin 10 minutes before the
+    // call.", followed by "-- " or a rule of hyphens).
+    kMailText,
+};
+
+// Judges the begin line whose text is `text`, just read from `lines`;
+// `framed` when a cut line stood right before it. Reads ahead and gives
+// back what it read.
+BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed);
 
 // `line`, a begin line just read, as a BeginLine: `framed` when a cut line
 // stood right before it. Adopts its quote marks in `lines`.
 BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed);
 
-// Reads lines until a begin line that data follows; the lines before it
-// are mail text. Nothing at the end of the text.
-std::optional<BeginLine> find_begin_line(LineReader& lines);
+// Reads lines until a begin line that begins an encoding; the lines before
+// it are mail text. Nothing at the end of the text. Each begin line passed
+// over as kNoData is handed to `no_data`.
+std::optional<BeginLine> find_begin_line(LineReader& lines,
+                                         const std::function<void(const BeginLine&)>& no_data);
 
 #endif  // DECODE_BEGIN_LINE_H_

@@ -27,6 +27,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
   struct Case {
     std::string text;
     std::optional<std::string> name;
+    int passed_over = 0;  // begin lines as encoders write them, with no data after them
   };
   const std::string long_name = std::string(300, 'B') + ".bin";
   const Case cases[] = {
@@ -41,8 +42,12 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 2 hours later tomorrow.\n---------------------\n", std::nullopt},  // a rule
       {"begin 2 hours later tomorrow.\n-- \n \nMEMO\n", std::nullopt},
       {"begin 2 hours later tomorrow.\n--\n \nMEMO\n", std::nullopt},
-      {"begin 644 a.bin\n", std::nullopt},
-      {"begin 644 a.bin\n\n#86)C\n", std::nullopt},
+      // A begin line as encoders write it but no data: told, not decoded.
+      {"begin 644 a.bin\n", std::nullopt, 1},
+      {"begin 644 a.bin\n\n#86)C\n", std::nullopt, 1},
+      {"begin 0644 a.bin\nHello\nbegin 644 b.bin\n#86)C\n", "b.bin", 1},
+      // ... or cut short: a line of the data's shape after it.
+      {"begin 644 a.bin\n#8\n\n", "a.bin"},
       // The data as encoders and mailers leave it.
       {"begin 644 a.bin\n`\nend\n", "a.bin"},                 // an empty file
       {"begin 644 a.bin\n\nend\n", "a.bin"},                  // its terminator stripped
@@ -50,12 +55,17 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\n#86)C\n", "a.bin"},                  // cut short: still an encoding
       {"begin 644 a.bin\n#=3D\"$1\n`\nend\n", "a.bin"},       // quoted-printable
       {"> begin 644 a.bin\n> #86)C\n> `\n> end\n", "a.bin"},  // quoted in a reply
-      {"begin 644 a.bin\nM\n#86)C\n", std::nullopt},          // a short line is last
+      {"begin 644 a.bin\nM\n#86)C\n \nend\n", "a.bin"},       // the short last line
+      {"begin 6 a.bin\nM\n#86)C\nHello\n", std::nullopt},     // a short line is last
+      {"begin 6 a.bin\n#\nM\n", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Text text(c.text);
-    const std::optional<BeginLine> begin = find_begin_line(text.lines);
+    int passed_over = 0;
+    const std::optional<BeginLine> begin =
+        find_begin_line(text.lines, [&passed_over](const BeginLine&) { ++passed_over; });
+    EXPECT_EQ(passed_over, c.passed_over);
     ASSERT_EQ(begin.has_value(), c.name.has_value());
     if (!begin) continue;
     EXPECT_EQ(begin->name, *c.name);
@@ -82,7 +92,7 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Text text(c.text);
-    const std::optional<BeginLine> begin = find_begin_line(text.lines);
+    const std::optional<BeginLine> begin = find_begin_line(text.lines, [](const BeginLine&) {});
     ASSERT_TRUE(begin);
     EXPECT_EQ(begin->framed, c.framed);
   }
@@ -90,7 +100,7 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
 
 TEST(FindBeginLine, ALineLongerThanIsKeptCutsItsNameShort) {
   Text text("begin 644 " + std::string(kMaxLineKept, 'n') + "\n#86)C\n");
-  const std::optional<BeginLine> begin = find_begin_line(text.lines);
+  const std::optional<BeginLine> begin = find_begin_line(text.lines, [](const BeginLine&) {});
   ASSERT_TRUE(begin);
   EXPECT_TRUE(begin->name_cut);
   EXPECT_EQ(begin->name.size(), kMaxLineKept - 10);

@@ -32,6 +32,10 @@ class DecodeEvents {
   // Without merging: the input cannot be opened.
   virtual void input_unopened(const std::string& name) = 0;
   virtual void no_begin_line() = 0;
+  // Line `line` of `section` is a begin line as encoders write it, naming
+  // `name`, but no data follows it: nothing is made of it.
+  virtual void begin_line_without_data(const std::string& section, const std::string& name,
+                                       std::int64_t line) = 0;
   // The begin line's name is no name to write (".", a control byte, ...).
   virtual void begin_name_refused(const std::string& name) = 0;
   virtual void output_named(const std::string& name) = 0;

@@ -1,6 +1,7 @@
 #include "decode/decoder.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,10 @@ struct Decoding {
   // The outputs of the encodings decoded before this one from the same
   // input, which a later one must not overwrite.
   std::vector<FileIdentity> earlier_outputs;
+  // Tells of a begin line with no data after it, met in the file being read.
+  const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
+    events.begin_line_without_data(section, begin.name, begin.line);
+  };
 };
 
 // The file that section `number` of a decoding is read from: the input
@@ -259,6 +264,9 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
       return {end, DecodeOutcome::kNoData};
     }
     if (facts.damage.any()) d.events.damage_found(d.section, d.output_name, facts.damage);
+    for (const auto& [name, line] : facts.begin_lines_without_data) {
+      d.events.begin_line_without_data(d.section, name, line);
+    }
     const UnclosedSection ended{d.section, facts.data_lines, facts.ends_in_stripped_line};
     const bool went_on = d.merging && end == SectionEnd::kEndOfText && open_next_section(d);
     if (!went_on) {
@@ -298,7 +306,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   }
   d.first_input = d.input.identity();
   d.lines.start_text();
-  std::optional<BeginLine> begin = find_begin_line(d.lines);
+  std::optional<BeginLine> begin = find_begin_line(d.lines, d.no_data_after);
   if (!begin) {
     if (d.input.read_failed()) {
       events.read_failed(d.section);
@@ -314,7 +322,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   for (bool first = true; begin; first = false) {
     if (!start_output(d, *begin, first)) {
       if (first) return result(DecodeOutcome::kOutputRefused);
-      begin = find_begin_line(d.lines);
+      begin = find_begin_line(d.lines, d.no_data_after);
       continue;
     }
     const EncodingEnd end = decode_encoding(d, *begin);
@@ -336,7 +344,8 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
     if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
     if (d.merging) break;
     d.output_identity_known = false;
-    begin = end.how == SectionEnd::kBeginLine ? end.next : find_begin_line(d.lines);
+    begin =
+        end.how == SectionEnd::kBeginLine ? end.next : find_begin_line(d.lines, d.no_data_after);
   }
   d.input.close();
   return result(outcome);

@@ -71,9 +71,16 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        DecodeOutcome::kNoBeginLine,
        {"opening a.uue", "no begin line"},
        0},
-      // A begin line with no data after it is mail text.
+      // A begin line with no data after it begins no encoding; one as
+      // encoders write it is told of.
       {"no data",
        {{"a.uue", "begin 644 a.bin\n"}},
+       false,
+       DecodeOutcome::kNoBeginLine,
+       {"opening a.uue", "no data after begin a.bin in a.uue at 1", "no begin line"},
+       0},
+      {"mail text",
+       {{"a.uue", "begin 5 hours of work\nOK\nend of the week.\n"}},
        false,
        DecodeOutcome::kNoBeginLine,
        {"opening a.uue", "no begin line"},

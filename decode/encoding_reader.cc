@@ -131,17 +131,22 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kBegin: {
       release_empty_line(out);
-      // What data_follows reads moves the file's buffer: the line is kept.
+      // Reading ahead moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const std::string marks(line.quote_marks);
       const bool framed = place_.previous == LineKind::kCut;
-      if (data_follows(lines, framed)) {
+      const BeginVerdict verdict = judge_begin_line(lines, text, framed);
+      if (verdict == BeginVerdict::kEncoding) {
         settle(Follower::kText, out);
         next_begin_ =
             take_begin_line(lines, Line{kind, text, line.number, line.cut, marks}, framed);
         section_.damage.end_of_section();
         end = SectionEnd::kBeginLine;
         return true;
+      }
+      if (verdict == BeginVerdict::kNoData) {
+        section_.begin_lines_without_data.push_back(
+            {std::string(read_begin_line(text).value_or(BeginFields()).name), line.number});
       }
       settle(Follower::kText, out);
       skip(line, false);

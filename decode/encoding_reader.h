@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "decode/begin_line.h"
 #include "decode/byte_sink.h"
@@ -33,6 +35,9 @@ struct SectionFacts {
   // before the end of the text: a mail cut short leaves that.
   bool ends_in_stripped_line = false;
   DamageReport damage;
+  // Begin lines as encoders write them, but with no data after them: the
+  // name each carries, and its line.
+  std::vector<std::pair<std::string, std::int64_t>> begin_lines_without_data;
 };
 
 // The data of one encoding, read from the texts that hold it (its section

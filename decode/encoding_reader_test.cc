@@ -71,7 +71,7 @@ Read read_series(const std::vector<std::string>& texts, LineReading reading) {
   Read read;
   file.open_text(texts.front());
   lines.start_text();
-  const std::optional<BeginLine> begin = find_begin_line(lines);
+  const std::optional<BeginLine> begin = find_begin_line(lines, [](const BeginLine&) {});
   EXPECT_TRUE(begin);
   if (!begin) return read;
   EncodingReader reader(*begin, reading);

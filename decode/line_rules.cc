@@ -18,7 +18,7 @@ LineKind kind_of(std::string_view text) {
       std::all_of(text.begin() + kEndMark.size(), text.end(), is_blank)) {
     return LineKind::kEnd;
   }
-  if (text.starts_with(kBeginMark) && begin_line_name(text)) return LineKind::kBegin;
+  if (text.starts_with(kBeginMark) && read_begin_line(text)) return LineKind::kBegin;
   const int count = six_bit_value(text.front());
   const std::size_t length = data_line_chars(count);
   const bool form_only = std::all_of(text.begin(), text.end(), in_form);
@@ -32,7 +32,7 @@ LineKind kind_of(std::string_view text) {
   return text.size() == length ? LineKind::kOdd : LineKind::kText;
 }
 
-std::optional<std::string_view> begin_line_name(std::string_view text) {
+std::optional<BeginFields> read_begin_line(std::string_view text) {
   if (!text.starts_with(kBeginMark)) return std::nullopt;
   std::size_t i = kBeginMark.size();
   while (i < text.size() && is_space(text[i])) ++i;
@@ -40,11 +40,14 @@ std::optional<std::string_view> begin_line_name(std::string_view text) {
   const std::size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '7') ++i;
   if (i == digits) return std::nullopt;
+  BeginFields fields;
+  fields.mode_digits = i - digits;
   while (i < text.size() && is_space(text[i])) ++i;
   std::size_t end = text.size();
   while (end > i && is_space(text[end - 1])) --end;
   if (end == i) return std::nullopt;
-  return text.substr(i, end - i);
+  fields.name = text.substr(i, end - i);
+  return fields;
 }
 
 std::size_t quote_marks(std::string_view text) {

@@ -51,9 +51,14 @@ constexpr bool in_form(char c) { return c >= ' ' && c <= '`'; }
 // allowed before its digits, which end at the first other character, so
 // "begin 689 x" has the mode 6), blanks, and the name: the rest of the
 // line, without the blanks at its end, so that "begin 644 My Documents.zip"
-// names "My Documents.zip". Nothing when `text` is no begin line: "begin
-// with this one..." has no mode.
-std::optional<std::string_view> begin_line_name(std::string_view text);
+// names "My Documents.zip".
+struct BeginFields {
+  std::string_view name;
+  std::size_t mode_digits = 0;  // encoders write three or four: "644", "0755"
+};
+// Nothing when `text` is no begin line: "begin with this one..." has no
+// mode.
+std::optional<BeginFields> read_begin_line(std::string_view text);
 
 // The quote marks in front of `text` when it is a line of a reply ("> ",
 // ">", "> > "): a ">" and then any run of ">" and blanks. 0 when it has none.

@@ -62,6 +62,7 @@ TEST(LineRules, ABeginLineNamesTheRestOfTheLine) {
       {"begin 644 My Documents.zip \t", "My Documents.zip"},
       {"begin   -7   two words", "two words"},
       {"begin 689 x", "89 x"},  // the mode stops at 8
+      {"begin 0644 x", "x"},
       {"begin 644", std::nullopt},
       {"begin 644   ", std::nullopt},
       {"begin xyz name", std::nullopt},
@@ -71,10 +72,10 @@ TEST(LineRules, ABeginLineNamesTheRestOfTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::optional<std::string_view> name = begin_line_name(c.text);
-    ASSERT_EQ(name.has_value(), c.name.has_value());
-    if (name) {
-      EXPECT_EQ(*name, *c.name);
+    const std::optional<BeginFields> fields = read_begin_line(c.text);
+    ASSERT_EQ(fields.has_value(), c.name.has_value());
+    if (fields) {
+      EXPECT_EQ(fields->name, *c.name);
     }
   }
 }

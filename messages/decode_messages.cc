@@ -24,6 +24,13 @@ void DecodeMessages::input_unopened(const std::string& name) {
 
 void DecodeMessages::no_begin_line() { write_text("Unable to find begin line!\r\n"); }
 
+void DecodeMessages::begin_line_without_data(const std::string& section, const std::string& name,
+                                             std::int64_t line) {
+  print("    ", shown(section), ": no data follows the begin line of ", shown(name), " (line ",
+        std::to_string(line), "): nothing is decoded from it.\r\n");
+  warned_ = true;
+}
+
 void DecodeMessages::begin_name_refused(const std::string& name) {
   print("Refusing output file name ", shown(name), " from the begin line!\r\n");
 }

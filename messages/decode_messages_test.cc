@@ -101,15 +101,23 @@ TEST_F(DecodeWords, BeginLineFailures) {
 }
 
 TEST_F(DecodeWords, NoDataAndEmptyData) {
-  // A begin line with no data after it begins no encoding: no file is made.
+  // A begin line with no data after it begins no encoding: no file is made,
+  // and one as encoders write it is told of.
   for (const char* text : {"begin 644 a\n", "begin 644 a\nend\n", "begin 644 a\nHello\n"}) {
     SCOPED_TRACE(text);
     write_file("a.txt", text);
     EXPECT_EQ(decode("a.txt"), DecodeOutcome::kNoBeginLine);
     EXPECT_EQ(take_console_output(),
-              "Opening input file a.txt for decoding...\r\nUnable to find begin line!\r\n");
+              "Opening input file a.txt for decoding...\r\n"
+              "    a.txt: no data follows the begin line of a (line 1): nothing is decoded from "
+              "it.\r\n"
+              "Unable to find begin line!\r\n");
     EXPECT_FALSE(file_exists("a"));
   }
+  write_file("a.txt", "begin 10 minutes before the call.\n\n-- \nJo\n");
+  EXPECT_EQ(decode("a.txt"), DecodeOutcome::kNoBeginLine);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file a.txt for decoding...\r\nUnable to find begin line!\r\n");
   // An empty file carries its terminator.
   write_file("b.txt", "begin 644 b\n`\nend\n");
   EXPECT_EQ(decode("b.txt"), DecodeOutcome::kComplete);

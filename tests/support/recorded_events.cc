@@ -82,6 +82,11 @@ void RecordedDecodeEvents::section_cut_short(const std::string& section, const s
   events.push_back("cut short " + section + " in " + output + ": " + std::to_string(lines) +
                    " of " + std::to_string(most_lines));
 }
+void RecordedDecodeEvents::begin_line_without_data(const std::string& section,
+                                                   const std::string& name, std::int64_t line) {
+  events.push_back("no data after begin " + name + " in " + section + " at " +
+                   std::to_string(line));
+}
 void RecordedDecodeEvents::incomplete(const std::string& output) {
   events.push_back("incomplete " + output);
 }

@@ -30,6 +30,8 @@ class RecordedDecodeEvents : public DecodeEvents {
   void opening_section(const std::string& name) override;
   void input_unopened(const std::string& name) override;
   void no_begin_line() override;
+  void begin_line_without_data(const std::string& section, const std::string& name,
+                               std::int64_t line) override;
   void begin_name_refused(const std::string& name) override;
   void output_named(const std::string& name) override;
   void output_refused(const std::string& name, OutputRefusal why) override;
