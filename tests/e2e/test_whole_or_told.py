@@ -161,7 +161,7 @@ def rows():
     date = b"Date: Mon, 14 Dec 2026 10:00:00 +0100 (CET/Paris)"
     assert len(message_id) == 61 and len(date) == 49  # the lengths their counts call for
     for line in (message_id, date, b"about"):
-        cases.append(Case("%r before big.2's opening cut line" % line[:12],
+        cases.append(Case("%s before big.2's opening cut line" % line.split(b":")[0].decode(),
                           series(big_2=line + b"\r\n" + SECTIONS[1]), ["-m", "-dbig"],
                           exact(big_zip=PAYLOAD)))
     cases.append(Case(
@@ -228,7 +228,7 @@ def rows():
                       lambda test, out, files: test.assertTrue(test.warnings(out), out)))
     for cells, data in ((b"#86)C", b"abc"), (b"#====", b"\x75\xd7\x5d")):
         assert binascii.b2a_uu(data) == cells + b"\n"
-        cases.append(Case("a section whose last line %r lacks its LF" % cells,
+        cases.append(Case("a section whose last line %s lacks its LF" % cells.decode(),
                           {"x.1": b"begin 644 x.bin\n" + cells + b"\n" + cells,
                            "x.2": cells + b"\n`\nend\n"}, ["-m", "-dx"],
                           exact(x_bin=data * 3)))
@@ -243,11 +243,11 @@ def rows():
          + b"`\nend\n"}, ["-m", "-dbig"], exact_or_warns_naming("big.2", big_zip=PAYLOAD)))
     for prefix in (b"> ", b">", b"> > "):
         reply = b"On Monday, Alice wrote:\r\n" + quoted(mail(WHOLE), prefix) + b"\r\nThanks!\r\n"
-        cases.append(Case("a reply quoting the whole mail with %r" % prefix,
+        cases.append(Case("a reply quoting the whole mail with '%s'" % prefix.decode(),
                           {"reply.txt": reply}, ["-dreply.txt"], exact(big_zip=PAYLOAD)))
         quoted_series = {name: quoted(mail(text, n), prefix)
                          for n, (name, text) in enumerate(series().items(), 1)}
-        cases.append(Case("a series of replies quoting their mails with %r" % prefix,
+        cases.append(Case("a series of replies quoting their mails with '%s'" % prefix.decode(),
                           quoted_series, ["-m", "-dbig"], exact(big_zip=PAYLOAD)))
     return cases
 
