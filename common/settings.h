@@ -8,8 +8,10 @@ inline constexpr std::int16_t kMaxCellsPerLine = 19;
 
 // The run-wide settings. `main` owns the one value of a run: set from the
 // defaults at start, changed by the command line and the options menu, read
-// by the encoder and the decoder, never stored anywhere. The numbers keep
-// the widths they have always been read in (a typed 65548 cells is 12).
+// by the encoder and the decoder, never stored anywhere. The numbers are
+// read at fixed widths, 16 bits for the cells and 32 for the size, and wrap
+// there (a typed 65548 cells is 12), so that a command line means the same
+// on every system.
 struct Settings {
   std::int16_t cells_per_line = 15;  // 1 to kMaxCellsPerLine
   bool split_large_files = false;

@@ -12,7 +12,9 @@
 // and Delete, Ctrl-K, Ctrl-U and Ctrl-W cut; Up and Down recall the lines of
 // the same kind typed earlier in the run; Tab completes a name from the names
 // on disk, and a second Tab lists them when several fit. One implementation
-// per build, chosen in CMake: with libedit (line_editor_libedit.cc), or none
+// per build, chosen in CMake (cmake/line_editing.cmake): with libedit
+// (line_editor_libedit.cc); on Windows the console's own editing and
+// history, with Tab added (line_editor_windows.cc); or none
 // (line_editor_none.cc), where the terminal's own line reading is used.
 
 // The next key typed: one byte, or all the bytes of a sequence that begins

@@ -8,9 +8,9 @@
 #include "decode/decode_events.h"
 
 // A decoding in the program's words: what the decoder tells, said on
-// standard output as the program has always said it, with the key waits of
-// both modes. What the data cannot vouch for is said after the usual
-// messages, in plain words.
+// standard output in words fixed byte for byte, since scripts and batch
+// files read them, with the key waits of both modes. What the data cannot
+// vouch for is said after the usual messages, in plain words.
 class DecodeMessages : public DecodeEvents {
  public:
   explicit DecodeMessages(const Settings& settings) : settings_(settings) {}

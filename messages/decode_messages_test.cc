@@ -256,7 +256,8 @@ TEST_F(DecodeWords, MergeReadsNoSectionThatIsNotARegularFile) {
                                          "    ...assuming no more sections.\r\n");
   }
 
-  // A device the user names, without merging, is read as ever.
+  // A device the user names, without merging, is read: only the names the
+  // program makes must be regular files.
   if (device_name(device)) {
     EXPECT_EQ(decode(device), DecodeOutcome::kNoBeginLine);
     EXPECT_EQ(take_console_output(), "Opening input file " + device +

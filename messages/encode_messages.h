@@ -7,8 +7,8 @@
 #include "encode/encode_events.h"
 
 // An encoding in the program's words: what the encoder tells, said on
-// standard output as the program has always said it, with the key waits of
-// both modes.
+// standard output in words fixed byte for byte, since scripts and batch
+// files read them, with the key waits of both modes.
 class EncodeMessages : public EncodeEvents {
  public:
   explicit EncodeMessages(const Settings& settings) : settings_(settings) {}

@@ -9,9 +9,9 @@
 // The failure messages that encoding and decoding share, and the one rule
 // for when a message waits for a key.
 
-// When a message waits for a key before the program goes on. Each failure
-// keeps the wait it has always had, since batch files written for the
-// program rely on which ones stop them.
+// When a message waits for a key before the program goes on. Batch files
+// that run the program rely on which failures stop them, so the wait of
+// each kind is fixed here, with its reason.
 enum class KeyWait {
   // Always, in a batch run too: part of the work is left behind, so the
   // message must not scroll away unseen. An encoding that cannot open a

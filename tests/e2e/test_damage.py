@@ -1,7 +1,7 @@
 """Damaged and clean input through the built program. A decoding that
-cannot give the whole file back says so after its usual messages, and
-writes the same bytes as ever; clean input, from this program or another
-encoder, through any mailer, never draws a warning."""
+cannot give the whole file back says so after its usual messages, and the
+warning changes none of the bytes it writes; clean input, from this
+program or another encoder, through any mailer, never draws a warning."""
 import binascii
 import os
 import quopri
@@ -60,7 +60,7 @@ def merged(sections):
 
 
 class DamagedInput(PelkanCase):
-    """Each row writes today's bytes and adds its message."""
+    """Each case writes what could be decoded and adds its message."""
 
     def setUp(self):
         super().setUp()

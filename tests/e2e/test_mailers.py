@@ -143,7 +143,7 @@ class StrippedBlanks(PelkanCase):
 
 class MailTextIsNeverData(PelkanCase):
     """Upper-case mail lines look like data lines that lost their blanks; where
-    mail text stands they are skipped, exactly as before."""
+    mail text stands they are skipped, and the file comes back exact."""
 
     LINES = [b"PART 2 OF 5", b"MAILER-DAEMON", b"-- ", b"-" * 12, b"-" * 40, b"M", b"OK"]
 

@@ -176,7 +176,8 @@ class Terminal(TerminalCase):
         self.wait_for(b"note.txt")
         self.wait_for(b"Enter output filename -=> ")
         # While a line is typed, the terminal has its own settings, or those
-        # of the line editor, which leave Ctrl-C to the terminal as before.
+        # of the line editor, which leave Ctrl-C to the terminal, so that it
+        # stops the program at a prompt too.
         if LINE_EDITOR == "libedit":
             self.assertTrue(termios.tcgetattr(self.fd)[3] & termios.ISIG)
         else:

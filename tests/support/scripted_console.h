@@ -24,9 +24,9 @@ int take_key_waits();
 // The kind of each line read since the last call, in order, and forgets them.
 std::vector<PromptKind> take_line_kinds();
 
-// Starts a test afresh: no input left, no output, no key waits or lines
-// counted.
-// Returns the settings of a batch run: the defaults with `interactive` off.
+// Starts a test afresh (no input left, no output, no key waits or lines
+// counted) and returns the settings of a batch run: the defaults with
+// `interactive` off.
 Settings start_batch_test();
 
 #endif  // TESTS_SUPPORT_SCRIPTED_CONSOLE_H_
