@@ -53,9 +53,8 @@ class DecodeEvents {
   virtual void damage_found(const std::string& section, const std::string& output,
                             const DamageReport& damage) = 0;
   // A section of a merge ended without its closing cut line, the data going
-  // on in the next, and holds `lines` data lines where the sections around
-  // it hold up to `most_lines`, or its last data line lost characters: a
-  // mailer cut it short.
+  // on in the next: a mailer may have cut it short. It holds `lines` data
+  // lines where the sections before it hold up to `most_lines`.
   virtual void section_cut_short(const std::string& section, const std::string& output,
                                  std::int64_t lines, std::int64_t most_lines) = 0;
   // The data ended without its end line.

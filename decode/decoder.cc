@@ -44,7 +44,6 @@ class OutputSink : public ByteSink {
 struct UnclosedSection {
   std::string name;
   std::int64_t data_lines = 0;
-  bool ends_in_stripped_line = false;
 };
 
 // One decoding: what its steps share, set once at its start.
@@ -223,14 +222,12 @@ struct EncodingEnd {
 };
 
 // With merging, after an encoding: the sections the data went on after
-// that ended without their closing cut line and hold fewer data lines than
-// the others, or end in a line that lost characters.
+// that ended without their closing cut line, which a mailer that clips a
+// mail cuts off first.
 void report_cut_short(Decoding& d, const std::vector<UnclosedSection>& unclosed,
                       std::int64_t most_lines) {
   for (const UnclosedSection& section : unclosed) {
-    if (section.ends_in_stripped_line || section.data_lines < most_lines) {
-      d.events.section_cut_short(section.name, d.output_name, section.data_lines, most_lines);
-    }
+    d.events.section_cut_short(section.name, d.output_name, section.data_lines, most_lines);
   }
 }
 
@@ -267,7 +264,7 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
     for (const auto& [name, line] : facts.begin_lines_without_data) {
       d.events.begin_line_without_data(d.section, name, line);
     }
-    const UnclosedSection ended{d.section, facts.data_lines, facts.ends_in_stripped_line};
+    const UnclosedSection ended{d.section, facts.data_lines};
     const bool went_on = d.merging && end == SectionEnd::kEndOfText && open_next_section(d);
     if (!went_on) {
       report_cut_short(d, unclosed, most_lines);

@@ -286,8 +286,7 @@ void EncodingReader::skip(const Line& line, bool boundary) {
 
 void EncodingReader::finish(ByteSink& out) {
   release_empty_line(out);
-  const bool stripped = place_.run.lines > 0 && place_.run.last_stripped;
-  if (settle(Follower::kFrame, out) && stripped) section_.ends_in_stripped_line = true;
+  settle(Follower::kFrame, out);
   section_.damage.end_of_section();
   if (!section_.found_data) section_.damage.skipped(0, 0, place_.start_doubtful);
 }

@@ -31,9 +31,6 @@ struct SectionFacts {
   std::int64_t data_lines = 0;
   bool opened = false;  // in a framed encoding: a cut line opened its data
   bool closed = false;  // ... and another closed it
-  // Its data ended in a line that lost characters at its end, right
-  // before the end of the text: a mail cut short leaves that.
-  bool ends_in_stripped_line = false;
   DamageReport damage;
   // Begin lines as encoders write them, but with no data after them: the
   // name each carries, and its line.

@@ -289,8 +289,8 @@ TEST(EncodingReader, AnotherEncodingsBeginLineEndsTheData) {
 }
 
 TEST(EncodingReader, ASectionCutShortIsSeen) {
-  // A framed section that ends without its closing cut line: how many data
-  // lines it holds, and whether its last one lost characters at its end.
+  // A framed section that ends without its closing cut line, and how many
+  // data lines it holds.
   const std::string a = bytes_45('A', false);
   const std::string first = "\n" + kCut + kBegin + line_of(a) + line_of(a) + kCut;
   const std::string later = "\n" + kCut + line_of(a) + line_of(a).substr(0, 20) + "\n";
@@ -299,7 +299,7 @@ TEST(EncodingReader, ASectionCutShortIsSeen) {
   EXPECT_TRUE(read.sections[0].closed);
   EXPECT_FALSE(read.sections[1].closed);
   EXPECT_EQ(read.sections[1].data_lines, 2);
-  EXPECT_TRUE(read.sections[1].ends_in_stripped_line);
+  EXPECT_EQ(read.bytes, a + a + a + bytes_of(line_of(a).substr(0, 20) + std::string(41, '`')));
 }
 
 TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {

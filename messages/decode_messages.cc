@@ -122,14 +122,14 @@ void DecodeMessages::damage_found(const std::string& section, const std::string&
 
 void DecodeMessages::section_cut_short(const std::string& section, const std::string& output,
                                        std::int64_t lines, std::int64_t most_lines) {
-  print("    ", shown(section), " was cut short: it ends without its closing cut line, ");
   if (lines < most_lines) {
-    print("holding ", std::to_string(lines), " data lines where other sections hold ",
-          std::to_string(most_lines));
+    print("    ", shown(section), " was cut short: it ends without its closing cut line and ",
+          "holds ", std::to_string(lines), " data lines where other sections hold ",
+          std::to_string(most_lines), ", so ", shown(output), " is likely corrupt.\r\n");
   } else {
-    write_text("in the middle of a data line");
+    print("    ", shown(section), " ends without its closing cut line: a mailer may have cut ",
+          "it short, so ", shown(output), " may be corrupt.\r\n");
   }
-  print(", so ", shown(output), " is likely corrupt.\r\n");
   warned_ = true;
 }
 
