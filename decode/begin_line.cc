@@ -7,10 +7,17 @@
 namespace {
 
 // A line of one character written again and again ("---------------------"
-// is a data line of 13 bytes by its shape): the rule a mail draws under its
-// text, and no file's first data line.
+// is a data line of 13 bytes by its shape, "--" a stripped one): the rule a
+// mail draws under its text, and not what follows a begin line.
 bool is_rule(std::string_view text) {
-  return text.find_first_not_of(text.front()) == std::string_view::npos;
+  return text.size() >= 2 && text.find_first_not_of(text.front()) == std::string_view::npos;
+}
+
+// Whether `line` has the shape of the data and is no rule.
+bool data_shaped(const Line& line) {
+  return (line.kind == LineKind::kData || line.kind == LineKind::kStripped ||
+          line.kind == LineKind::kOdd) &&
+         !is_rule(line.text);
 }
 
 // So many stripped lines in a row after a begin line are data whatever
@@ -23,9 +30,10 @@ constexpr int kLinesLookedAhead = 64;
 bool reads_as_data(LineReader& lines, bool framed) {
   Line line;
   if (!lines.next(line)) return false;
+  if (is_rule(line.text)) return false;
   switch (line.kind) {
     case LineKind::kData:
-      return !is_rule(line.text);
+      return true;
     case LineKind::kTerminator:
     case LineKind::kEmpty:
       return lines.next(line) && line.kind == LineKind::kEnd;
@@ -40,7 +48,7 @@ bool reads_as_data(LineReader& lines, bool framed) {
   const int full = six_bit_value(line.text.front());
   bool last_short = false;
   for (int read = 1; read < kLinesLookedAhead; ++read) {
-    if (!lines.next(line)) return false;
+    if (!lines.next(line) || is_rule(line.text)) return false;
     switch (line.kind) {
       case LineKind::kData: {
         if (last_short) return false;
@@ -82,8 +90,7 @@ BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool fra
     // Cut short, perhaps: a line of the data's shape after it will do.
     Line line;
     lines.mark();
-    data = lines.next(line) && ((line.kind == LineKind::kData && !is_rule(line.text)) ||
-                                line.kind == LineKind::kStripped || line.kind == LineKind::kOdd);
+    data = lines.next(line) && data_shaped(line);
     lines.rewind();
   }
   if (data) return BeginVerdict::kEncoding;

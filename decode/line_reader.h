@@ -53,8 +53,13 @@ class LineReader {
   void adopt_quote_marks(std::string_view marks);
 
   // Whether the next line comes straight from the file as it stands, so
-  // that a reader of whole lines may take the file's buffered text instead.
-  bool reads_the_file() const { return given_back_.empty() && quote_.empty(); }
+  // that a reader of whole lines may take the file's buffered text instead:
+  // nothing given back, no quote marks, and no escapes to undo, as in a mail
+  // sent as quoted-printable, where "=3D" in a line of a data line's length
+  // is an escape.
+  bool reads_the_file() const {
+    return given_back_.empty() && quote_.empty() && escapes_ != MailEscapes::kQuotedPrintable;
+  }
   TextFile& file() { return file_; }
 
  private:
