@@ -27,6 +27,14 @@ bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Whether the "=" at text[at] starts an escape: two hexadecimal digits.
+bool starts_escape(std::string_view text, std::size_t at) {
+  return at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]);
+}
+
+// So many lines are read ahead for what tells how a mail was sent.
+constexpr int kLinesForEscapes = 1000;
+
 bool is_data(LineKind kind) { return kind == LineKind::kData || kind == LineKind::kTerminator; }
 
 // A data line of exactly the length its count calls for.
@@ -55,7 +63,7 @@ bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) c
   return false;
 }
 
-void LineReader::learn_escapes(std::string_view text, LineKind kind) {
+LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKind kind) {
   if (text.size() > kTransferEncoding.size() &&
       std::equal(kTransferEncoding.begin(), kTransferEncoding.end(), text.begin(),
                  [](char a, char b) { return a == to_lower(b); })) {
@@ -63,23 +71,47 @@ void LineReader::learn_escapes(std::string_view text, LineKind kind) {
     for (const char c : text.substr(kTransferEncoding.size())) {
       if (c != ' ' && c != '\t') value += to_lower(c);
     }
-    escapes_ = value == "quoted-printable" ? MailEscapes::kQuotedPrintable : MailEscapes::kPlain;
-    return;
+    return value == "quoted-printable" ? MailEscapes::kQuotedPrintable : MailEscapes::kPlain;
   }
-  if (escapes_ != MailEscapes::kUnknown || kind == LineKind::kText) return;
-  // An "=" that starts no escape: a mail sent as quoted-printable has none.
-  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
-    if (at + 1 < text.size() &&
-        !(at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]))) {
-      escapes_ = MailEscapes::kPlain;
-      return;
+  if (text.find('=') == std::string_view::npos) return MailEscapes::kUnknown;
+  if (kind == LineKind::kData || kind == LineKind::kStripped || kind == LineKind::kOdd) {
+    // An "=" that starts no escape: a mail sent as quoted-printable has none.
+    for (std::size_t at = text.find('='); at != std::string_view::npos;
+         at = text.find('=', at + 1)) {
+      if (at + 1 < text.size() && !starts_escape(text, at)) return MailEscapes::kPlain;
     }
+    return MailEscapes::kUnknown;
   }
+  // A line too long for a data line that its escapes, undone, make one.
+  std::string undone;
+  if (kind == LineKind::kText && !undo_quoted_printable(text, undone) && is_data(kind_of(undone))) {
+    return MailEscapes::kQuotedPrintable;
+  }
+  return MailEscapes::kUnknown;
+}
+
+LineReader::MailEscapes LineReader::escapes_ahead() {
+  mark();
+  MailEscapes shown = MailEscapes::kUnknown;
+  TextLine raw;
+  for (int read = 0; read < kLinesForEscapes && shown == MailEscapes::kUnknown && next_raw(raw);
+       ++read) {
+    const std::string_view text = unquoted(raw.text);
+    const LineKind kind = kind_of(text);
+    // The mail, or its encoding, ends there.
+    if (text.starts_with(kMailboxSeparator) || kind == LineKind::kEnd || kind == LineKind::kCut ||
+        kind == LineKind::kBegin) {
+      break;
+    }
+    shown = escapes_shown(text, kind);
+  }
+  rewind();
+  return shown;
 }
 
 void LineReader::start_text() {
   given_back_.clear();
-  recording_ = false;
+  marks_.clear();
   recorded_.clear();
   quote_.clear();
   escapes_ = MailEscapes::kUnknown;
@@ -88,7 +120,7 @@ void LineReader::start_text() {
 bool LineReader::next_raw(TextLine& line) {
   if (given_back_.empty()) {
     if (!file_.next_line(line)) return false;
-    if (recording_) recorded_.push_back({std::string(line.text), line.number, line.cut});
+    if (!marks_.empty()) recorded_.push_back({std::string(line.text), line.number, line.cut});
     return true;
   }
   Raw& back = given_back_.back();
@@ -97,7 +129,7 @@ bool LineReader::next_raw(TextLine& line) {
   line.number = back.number;
   line.cut = back.cut;
   given_back_.pop_back();
-  if (recording_) recorded_.push_back({current_, line.number, line.cut});
+  if (!marks_.empty()) recorded_.push_back({current_, line.number, line.cut});
   return true;
 }
 
@@ -129,7 +161,21 @@ bool LineReader::next(Line& line) {
       }
     }
   }
-  learn_escapes(text, kind);
+  if (const MailEscapes shown = escapes_shown(text, kind); shown != MailEscapes::kUnknown) {
+    // A header says it for the rest of the mail; a line tells only a mail
+    // that has not said it yet.
+    if (kind == LineKind::kText || escapes_ == MailEscapes::kUnknown) escapes_ = shown;
+  }
+  if (escapes_ == MailEscapes::kUnknown &&
+      (kind == LineKind::kData || kind == LineKind::kStripped || kind == LineKind::kOdd) &&
+      text.find('=') != std::string_view::npos) {
+    // Which a line with escapes is, the lines after it tell: one that only
+    // quoted-printable makes a data line of, or an "=" that starts none.
+    // Reading ahead moves the file's buffer: the line is kept.
+    first_.assign(text);
+    text = first_;
+    escapes_ = escapes_ahead();
+  }
   if (may_be_quoted_printable(text, kind)) {
     if (restore_quoted_printable(text, kind, line)) return true;
     text = first_;  // reading on may have moved what `text` showed
@@ -141,7 +187,7 @@ bool LineReader::next(Line& line) {
 
 bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind, Line& line) {
   // Reading on may move the file's buffer: the first line is kept.
-  first_.assign(first);
+  if (first.data() != first_.data()) first_.assign(first);
   const std::int64_t number = line.number;
   const bool cut = line.cut;
   std::vector<Raw> read_on;
@@ -200,21 +246,19 @@ bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind,
 
 void LineReader::give_back(std::vector<Raw>& lines) {
   // Lines read on while recording are recorded: they are read again later.
-  if (recording_) recorded_.resize(recorded_.size() - lines.size());
+  if (!marks_.empty()) recorded_.resize(recorded_.size() - lines.size());
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) given_back_.push_back(std::move(*it));
 }
 
-void LineReader::mark() {
-  recording_ = true;
-  recorded_.clear();
-}
+void LineReader::mark() { marks_.push_back(recorded_.size()); }
 
 void LineReader::rewind() {
-  recording_ = false;
-  for (auto it = recorded_.rbegin(); it != recorded_.rend(); ++it) {
-    given_back_.push_back(std::move(*it));
+  const std::size_t from = marks_.back();
+  marks_.pop_back();
+  for (std::size_t i = recorded_.size(); i > from; --i) {
+    given_back_.push_back(std::move(recorded_[i - 1]));
   }
-  recorded_.clear();
+  recorded_.resize(from);
 }
 
 void LineReader::adopt_quote_marks(std::string_view marks) { quote_.assign(marks); }

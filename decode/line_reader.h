@@ -43,9 +43,11 @@ class LineReader {
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
 
-  // Starts recording the lines read, to be given back by rewind().
+  // Starts recording the lines read, to be given back by rewind(). Marks
+  // nest: each rewind() gives back what was read since its own mark().
   void mark();
-  // Gives back every line read since mark(): the next read starts there.
+  // Gives back every line read since the last mark(): the next read
+  // starts there.
   void rewind();
 
   // From now on, lines that start with `marks` (a reply's "> ") are read
@@ -76,9 +78,15 @@ class LineReader {
   // Whether `text`, a line of kind `kind`, is to be tried as
   // quoted-printable.
   bool may_be_quoted_printable(std::string_view text, LineKind kind) const;
+  enum class MailEscapes { kUnknown, kQuotedPrintable, kPlain };
   // What `text`, a line of kind `kind`, tells of how the mail was sent: its
-  // Content-Transfer-Encoding header, or an "=" that starts no escape.
-  void learn_escapes(std::string_view text, LineKind kind);
+  // Content-Transfer-Encoding header; an "=" that starts no escape in a line
+  // of the data's shape; a line too long for a data line that its escapes,
+  // undone, make one.
+  static MailEscapes escapes_shown(std::string_view text, LineKind kind);
+  // What the lines after this one tell of it, up to the end of the mail
+  // or of its encoding; read ahead and given back.
+  MailEscapes escapes_ahead();
   // Undoes quoted-printable in `first` (a line of kind `kind`, read as
   // `line`), reading on over soft breaks; true with `line` set when that
   // gives a line of the encoding, else every line read on is given back.
@@ -89,7 +97,9 @@ class LineReader {
   TextFile& file_;
   std::vector<Raw> given_back_;  // the next one last
   std::string current_;          // the given-back line being read
-  bool recording_ = false;
+  // Where recorded_ stood at each mark() not yet rewound; lines are
+  // recorded while any is.
+  std::vector<std::size_t> marks_;
   std::vector<Raw> recorded_;
   std::string quote_;
   // How the mail being read was sent, as far as it has shown. Sent as
@@ -97,7 +107,6 @@ class LineReader {
   // line: "=2E", a lone "." so escaped, is the "." of a stripped data line,
   // not the three characters. Sent as it is, only a line that can be no
   // data line as it stands is tried with its escapes undone.
-  enum class MailEscapes { kUnknown, kQuotedPrintable, kPlain };
   MailEscapes escapes_ = MailEscapes::kUnknown;
   std::string first_;     // the first line of a quoted-printable one, kept
   std::string restored_;  // a line with quoted-printable undone
