@@ -32,6 +32,12 @@ bool starts_escape(std::string_view text, std::size_t at) {
   return at + 2 < text.size() && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]);
 }
 
+// The byte that the escape at text[at] stands for. REQUIRES: starts_escape.
+char escaped_character(std::string_view text, std::size_t at) {
+  const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  return static_cast<char>(value(text[at + 1]) * 16 + value(text[at + 2]));
+}
+
 // So many lines are read ahead for what tells how a mail was sent.
 constexpr int kLinesForEscapes = 1000;
 
@@ -75,10 +81,18 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
   }
   if (text.find('=') == std::string_view::npos) return MailEscapes::kUnknown;
   if (kind == LineKind::kData || kind == LineKind::kStripped || kind == LineKind::kOdd) {
-    // An "=" that starts no escape: a mail sent as quoted-printable has none.
+    // An "=" that starts no escape, or an escape no mail program writes (of
+    // a character of the form other than "=", a blank at the line's end or
+    // a line's lone "."): a mail sent as quoted-printable has none.
     for (std::size_t at = text.find('='); at != std::string_view::npos;
          at = text.find('=', at + 1)) {
-      if (at + 1 < text.size() && !starts_escape(text, at)) return MailEscapes::kPlain;
+      if (at + 1 == text.size()) continue;  // a soft break
+      if (!starts_escape(text, at)) return MailEscapes::kPlain;
+      const char escaped = escaped_character(text, at);
+      if (in_form(escaped) && escaped != '=' && !(escaped == ' ' && at + 3 == text.size()) &&
+          !(escaped == '.' && text.size() == 3)) {
+        return MailEscapes::kPlain;
+      }
     }
     return MailEscapes::kUnknown;
   }
@@ -175,6 +189,12 @@ bool LineReader::next(Line& line) {
     first_.assign(text);
     text = first_;
     escapes_ = escapes_ahead();
+    // When nothing after it tells, the line itself does: "=3D" is how a
+    // mail program writes "=", and it stands in a line of the data's shape
+    // sent as it is once in some four thousand lines that hold an "=".
+    if (escapes_ == MailEscapes::kUnknown && text.find("=3D") != std::string_view::npos) {
+      escapes_ = MailEscapes::kQuotedPrintable;
+    }
   }
   if (may_be_quoted_printable(text, kind)) {
     if (restore_quoted_printable(text, kind, line)) return true;
