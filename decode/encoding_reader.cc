@@ -120,7 +120,12 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       hold(line, out);
       break;
     case LineKind::kCut:
-      release_empty_line(out);
+      if (place_.held_empty_line != 0) {
+        // The empty line may be the terminator, its end line in the next
+        // section: a series split between the two.
+        place_.held_empty_line = 0;
+        settle(Follower::kTerminator, out);
+      }
       settle(Follower::kClosingCut, out);
       skip(line, true);
       if (framed_) {

@@ -120,6 +120,13 @@ TEST(EncodingReader, StrippedLinesAreDataWhereDataStands) {
       {"first after the begin line", {kBegin + cut + full}, z + a, 0, 0, 0},
       {"between data lines", {kBegin + full + cut + cut2 + full}, a + z + y + a, 0, 0, 0},
       {"last before the cut line", {kBegin + full + cut + kCut}, a + z, 0, 0, 0},
+      // A series split between the terminator and the end line.
+      {"short, before a stripped terminator and the cut line",
+       {"\n" + kCut + kBegin + full + short_cut + "\n" + kCut, "\n" + kCut + "end\n" + kCut},
+       a + std::string("ab\0", 3),
+       0,
+       0,
+       0},
       {"last before the end of the file", {kBegin + full + cut}, a + z, 0, 0, 0},
       {"short, before the stripped terminator",
        {kBegin + full + short_cut + "\nend\n"},
