@@ -16,6 +16,11 @@ namespace {
 // whatever follows them: the run is decoded then rather than held longer.
 constexpr std::size_t kMaxHeldRun = 64u << 10;
 
+// So many stripped lines of the encoding's full count in a row are data
+// wherever they stand in it: mail text of that shape ("MEMO",
+// "MAILER-DAEMON") comes a line or two at a time.
+constexpr std::int64_t kConvincingRun = 4;
+
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
 // lacks as value 0, so a line that lost its trailing spaces gives its bytes
@@ -230,7 +235,11 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
   const bool all_full = run.full.count == run.lines;
   const bool all_but_last_full = all_full || (run.full.count == run.lines - 1 && !run.last_full);
   bool data = false;
-  if (run.after_data) {
+  if (all_full && run.lines >= kConvincingRun && full_count_ >= 0) {
+    // So many lines of the full lines' count in a row are data wherever they
+    // stand: no mail text is written so.
+    data = true;
+  } else if (run.after_data) {
     switch (follower) {
       case Follower::kData:
       case Follower::kFrame:
