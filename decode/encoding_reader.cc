@@ -18,7 +18,7 @@ constexpr std::size_t kMaxHeldRun = 64u << 10;
 
 // So many stripped lines of the encoding's full count in a row are data
 // wherever they stand in it: mail text of that shape ("MEMO",
-// "MAILER-DAEMON") comes a line or two at a time.
+// "MAILER-DAEMON") comes a line at a time.
 constexpr std::int64_t kConvincingRun = 4;
 
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
@@ -237,8 +237,10 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
   bool data = false;
   if (all_full && run.lines >= kConvincingRun && full_count_ >= 0) {
     // So many lines of the full lines' count in a row are data wherever they
-    // stand: no mail text is written so.
+    // stand: no mail text is written so. But the first of them, right after
+    // mail text, may be mail text of that shape ("MEMO"): that is said.
     data = true;
+    if (!run.after_data) section_.damage.doubtful_decoded({1, run.first_line});
   } else if (run.after_data) {
     switch (follower) {
       case Follower::kData:
