@@ -92,6 +92,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
     case LineKind::kTerminator:
       release_empty_line(out);
       settle(Follower::kTerminator, out);
+      take_tail(out);
       section_.found_data = true;
       section_.damage.data();
       place_.after_data = false;
@@ -102,6 +103,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
           (place_.run.lines > 0 && place_.run.after_data)) {
         place_.held_empty_line = 0;  // it was the terminator
         settle(Follower::kTerminator, out);
+        take_tail(out);
         section_.found_data = true;
         section_.damage.end_of_section();
         lines.start_mail();  // what follows is another mail's
@@ -196,7 +198,15 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   data_decoded(six_bit_value(text.front()), 1);
 }
 
+void EncodingReader::take_tail(ByteSink& out) {
+  if (tail_.lines == 0) return;
+  out.write(tail_.bytes.data(), tail_.bytes.size());
+  section_.damage.doubtful_decoded({tail_.lines, tail_.first_line});
+  tail_ = HeldRun();
+}
+
 void EncodingReader::data_decoded(int count, std::int64_t lines) {
+  tail_ = HeldRun();  // data after it: it was mail text
   if (full_count_ < 0) full_count_ = count;
   section_.found_data = true;
   section_.data_lines += lines;
@@ -221,6 +231,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   if (full) run.full.add(1, line.number);
   if (line.kind == LineKind::kOdd) run.odd.add(1, line.number);
   run.last_full = full;
+  run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
   unsigned char decoded[kMaxLineCount];
   run.bytes.append(reinterpret_cast<const char*>(decoded), decode_text(line.text, decoded));
@@ -269,6 +280,12 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     section_.damage.odd_decoded(run.odd);
     data_decoded(run.full_count, run.lines);
   } else {
+    // Lines that end in a short one may be the end of the data, cut from
+    // its terminator by mail text: kept until the terminator tells.
+    if (all_but_last_full && !run.last_full && run.last_count < run.full_count &&
+        full_count_ >= 0) {
+      tail_ = run;
+    }
     // Lines of the full count where data stood may have been data: that
     // is said. At the section's start they are mail text, unless the
     // section holds no data at all.

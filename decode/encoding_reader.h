@@ -101,6 +101,7 @@ class EncodingReader {
     LineCount full;      // its lines with that count
     LineCount odd;
     bool last_full = true;
+    int last_count = 0;
     bool last_stripped = false;
     bool after_data = false;  // data stood right before it
   };
@@ -125,6 +126,8 @@ class EncodingReader {
   // the buffer does not start with one.
   bool take_in_bulk(LineReader& lines, ByteSink& out);
   void write_line(std::string_view text, ByteSink& out);
+  // Decodes the held tail, the terminator having come: said to be doubtful.
+  void take_tail(ByteSink& out);
   // Marks that `lines` lines of data were decoded, `count` the count of the first.
   void data_decoded(int count, std::int64_t lines);
   // Holds a stripped or odd line until the lines after it tell.
@@ -144,6 +147,10 @@ class EncodingReader {
   int full_count_ = -1;  // the count of the encoding's first data line; -1 before one
   SectionFacts section_;
   Place place_;
+  // Lines skipped as mail text that may have been the data's end, its
+  // terminator still to come (in a later section, perhaps): they end in a
+  // line shorter than the full lines.
+  HeldRun tail_;
   BeginLine next_begin_;
 };
 
