@@ -38,6 +38,28 @@ char escaped_character(std::string_view text, std::size_t at) {
   return static_cast<char>(value(text[at + 1]) * 16 + value(text[at + 2]));
 }
 
+// Whether the escape at text[at] is one a mail program writes in a line of
+// the data's shape: "=3D" for "=", "=20" for a blank at the line's end,
+// "=2E" for a line's lone ".", or a character outside the form.
+// REQUIRES: starts_escape.
+bool written_by_mail_programs(std::string_view text, std::size_t at) {
+  const char escaped = escaped_character(text, at);
+  return !in_form(escaped) || escaped == '=' || (escaped == ' ' && at + 3 == text.size()) ||
+         (escaped == '.' && text.size() == 3);
+}
+
+// Whether `text` holds escapes, all of them ones a mail program writes.
+bool escapes_of_mail_programs(std::string_view text) {
+  bool any = false;
+  for (std::size_t at = text.find('='); at != std::string_view::npos;
+       at = text.find('=', at + 1)) {
+    if (at + 1 == text.size()) continue;  // a soft break
+    if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) return false;
+    any = true;
+  }
+  return any;
+}
+
 // So many lines are read ahead for what tells how a mail was sent.
 constexpr int kLinesForEscapes = 1000;
 
@@ -87,10 +109,7 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
     for (std::size_t at = text.find('='); at != std::string_view::npos;
          at = text.find('=', at + 1)) {
       if (at + 1 == text.size()) continue;  // a soft break
-      if (!starts_escape(text, at)) return MailEscapes::kPlain;
-      const char escaped = escaped_character(text, at);
-      if (in_form(escaped) && escaped != '=' && !(escaped == ' ' && at + 3 == text.size()) &&
-          !(escaped == '.' && text.size() == 3)) {
+      if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) {
         return MailEscapes::kPlain;
       }
     }
@@ -189,10 +208,11 @@ bool LineReader::next(Line& line) {
     first_.assign(text);
     text = first_;
     escapes_ = escapes_ahead();
-    // When nothing after it tells, the line itself does: "=3D" is how a
-    // mail program writes "=", and it stands in a line of the data's shape
-    // sent as it is once in some four thousand lines that hold an "=".
-    if (escapes_ == MailEscapes::kUnknown && text.find("=3D") != std::string_view::npos) {
+    // When nothing after it tells, the line itself does: its escapes are
+    // those a mail program writes ("=3D" for "=", "=2E" for a lone "."),
+    // which stand in a line of the data's shape sent as it is once in some
+    // four thousand lines that hold an "=".
+    if (escapes_ == MailEscapes::kUnknown && escapes_of_mail_programs(text)) {
       escapes_ = MailEscapes::kQuotedPrintable;
     }
   }
