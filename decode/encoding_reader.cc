@@ -18,8 +18,9 @@ constexpr std::size_t kMaxHeldRun = 64u << 10;
 
 // So many stripped lines of the encoding's full count in a row are data
 // wherever they stand in it: mail text of that shape ("MEMO",
-// "MAILER-DAEMON") comes a line at a time.
-constexpr std::int64_t kConvincingRun = 4;
+// "MAILER-DAEMON") comes a line at a time; two in a row, skipped, are
+// said to be doubtful.
+constexpr std::int64_t kConvincingRun = 3;
 
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
@@ -290,7 +291,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     // is said. At the section's start they are mail text, unless the
     // section holds no data at all.
     LineCount doubtful;
-    if (run.after_data) {
+    if (run.after_data || (all_full && run.lines > 1)) {
       doubtful = run.full;
     } else if (all_full) {
       place_.start_doubtful.add(run.full);

@@ -51,8 +51,7 @@ bool written_by_mail_programs(std::string_view text, std::size_t at) {
 // Whether `text` holds escapes, all of them ones a mail program writes.
 bool escapes_of_mail_programs(std::string_view text) {
   bool any = false;
-  for (std::size_t at = text.find('='); at != std::string_view::npos;
-       at = text.find('=', at + 1)) {
+  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
     if (at + 1 == text.size()) continue;  // a soft break
     if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) return false;
     any = true;
