@@ -97,10 +97,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       section_.found_data = true;
       section_.damage.data();
       place_.after_data = false;
-      place_.after_terminator = true;
+      data_ended_ = true;
       break;
     case LineKind::kEnd:
-      if (place_.after_data || place_.after_terminator || place_.held_empty_line != 0 ||
+      if (place_.after_data || data_ended_ || place_.held_empty_line != 0 ||
           (place_.run.lines > 0 && place_.run.after_data)) {
         place_.held_empty_line = 0;  // it was the terminator
         settle(Follower::kTerminator, out);
@@ -115,9 +115,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       skip(line, false);
       break;
     case LineKind::kEmpty:
-      if (place_.run.lines > 0 || place_.after_data || place_.after_terminator) {
+      if (place_.run.lines > 0 || place_.after_data || data_ended_) {
         release_empty_line(out);
         place_.held_empty_line = line.number;
+        place_.empty_after_data = place_.run.lines > 0 || place_.after_data;
       } else {
         skip(line, true);
       }
@@ -212,7 +213,7 @@ void EncodingReader::data_decoded(int count, std::int64_t lines) {
   section_.found_data = true;
   section_.data_lines += lines;
   place_.after_data = true;
-  place_.after_terminator = false;
+  data_ended_ = false;
   section_.damage.data();
 }
 
@@ -284,7 +285,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     // Lines that end in a short one may be the end of the data, cut from
     // its terminator by mail text: kept until the terminator tells.
     if (all_but_last_full && !run.last_full && run.last_count < run.full_count &&
-        full_count_ >= 0) {
+        full_count_ >= 0 && !data_ended_) {
       tail_ = run;
     }
     // Lines of the full count where data stood may have been data: that
@@ -308,14 +309,16 @@ void EncodingReader::release_empty_line(ByteSink& out) {
   settle(Follower::kFrame, out);
   section_.damage.skipped(1, place_.held_empty_line, {}, true);
   place_.after_data = false;
-  place_.after_terminator = false;
+  // Right after the data it may have been the terminator, a blank that a
+  // mailer stripped, its end line still to come after mail text or in the
+  // next section.
+  if (place_.empty_after_data) data_ended_ = true;
   place_.held_empty_line = 0;
 }
 
 void EncodingReader::skip(const Line& line, bool boundary) {
   section_.damage.skipped(1, line.number, {}, boundary);
   place_.after_data = false;
-  place_.after_terminator = false;
 }
 
 void EncodingReader::finish(ByteSink& out) {

@@ -110,10 +110,11 @@ class EncodingReader {
   struct Place {
     bool inside = true;       // within the frame (always, without cut lines)
     bool after_data = false;  // data stands here
-    bool after_terminator = false;
+
     LineKind previous = LineKind::kText;
     HeldRun run;
     std::int64_t held_empty_line = 0;  // an empty line that may be the terminator; 0 for none
+    bool empty_after_data = false;     // it stands right after data
     // Lines of the full count skipped at the section's start: mail text,
     // or, when the section holds no data at all, lines that cannot be told
     // from it.
@@ -151,6 +152,10 @@ class EncodingReader {
   // terminator still to come (in a later section, perhaps): they end in a
   // line shorter than the full lines.
   HeldRun tail_;
+  // The data may have ended: the terminator, or an empty line right after
+  // data (a blank terminator a mailer stripped), stands after its last
+  // line. Its end line may come after mail text, or in the next section.
+  bool data_ended_ = false;
   BeginLine next_begin_;
 };
 
