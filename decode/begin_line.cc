@@ -13,10 +13,11 @@ bool is_rule(std::string_view text) {
   return text.size() >= 2 && text.find_first_not_of(text.front()) == std::string_view::npos;
 }
 
-// Whether `line` has the shape of the data and is no rule.
+// Whether `line` has the shape of the data, or of its terminator, and is no
+// rule.
 bool data_shaped(const Line& line) {
   return (line.kind == LineKind::kData || line.kind == LineKind::kStripped ||
-          line.kind == LineKind::kOdd) &&
+          line.kind == LineKind::kOdd || line.kind == LineKind::kTerminator) &&
          !is_rule(line.text);
 }
 
