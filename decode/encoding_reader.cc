@@ -181,6 +181,9 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
   bool any = false;
   for (;;) {
     const std::string_view text = file.buffered();
+    // A terminator is no data line to the reader: the lines after it are
+    // judged by what it means.
+    if (!text.empty() && six_bit_value(text.front()) == 0) return any;
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;

@@ -326,3 +326,77 @@ TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
   }
 }
+
+TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
+  // A data line whose last two characters were blanks, stripped by a
+  // mailer, holds an "=": sent on as quoted-printable, "=3D" makes it as
+  // long as a data line again. Which it is, the mail tells.
+  const std::string stripped = "M=" + std::string(57, 'A');
+  const std::string escaped = "M=3D" + std::string(57, 'A');
+  const std::string plain = "M=41" + std::string(57, 'A');  // no mail program writes "=41"
+  const std::string qp_bytes = bytes_of(stripped + "``"), raw_bytes = bytes_of(escaped);
+  struct Case {
+    const char* what;
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"its header says so",
+       "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + escaped + "\n" + kEnding,
+       qp_bytes},
+      {"its header says it was sent as it is",
+       "Content-Transfer-Encoding: 7bit\n\n" + kBegin + escaped + "\n" + kEnding, raw_bytes},
+      {"a line after it holds an escape no mail program writes",
+       kBegin + escaped + "\n" + plain + "\n" + kEnding, raw_bytes + bytes_of(plain)},
+      {"nothing else tells: =3D is how a mail program writes =", kBegin + escaped + "\n" + kEnding,
+       qp_bytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({c.text});
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+  }
+}
+
+TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
+  // Series split by hand between the data's last line, its terminator and
+  // its end line, mail text between them.
+  const std::string a = bytes_45('A', false), z = bytes_45('B', true);
+  const std::string full = line_of(a), cut = line_of(z, true);
+  const std::string zeros(45, '\0');
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::string bytes;
+    std::int64_t doubtful_decoded;
+  };
+  const Case cases[] = {
+      {"the end line after the terminator and mail text",
+       {kBegin + full + "`\nTalk to you later.\n", "Hello,\n\nend\n"},
+       a,
+       0},
+      {"the end line after a stripped terminator and mail text",
+       {kBegin + full + "\nTalk to you later.\n", "Hello,\n\nend\n"},
+       a,
+       0},
+      // A short last line that mail text follows is the data's end only if
+      // the terminator comes: that is said.
+      {"the short last line, mail text, then the terminator",
+       {kBegin + full + "#86)\nTalk to you later.\n", "Hello,\n`\nend\n"},
+       a + bytes_of("#86)`"),
+       1},
+      // Three stripped lines of the full count after mail text are data; the
+      // first may be mail text of that shape, which is said.
+      {"a run of stripped lines after mail text",
+       {kBegin + full, "Hello,\n\nM\nM\nM\nBye.\n", "`\nend\n"},
+       a + zeros + zeros + zeros,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series(c.texts);
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
+  }
+}
