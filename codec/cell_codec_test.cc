@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
 #include "codec/cells_scalar.h"
 #include "codec/line_format.h"
+#include "tests/support/encoded_text.h"
 
 namespace {
 
@@ -33,6 +35,15 @@ std::string decode(const std::string& line) {
   unsigned char out[kMaxLineCount + 3];
   const std::int16_t n = decode_line(line.c_str(), out);
   return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
+}
+
+// What decode_base64_line makes of `line`: its bytes, or nothing.
+std::optional<std::string> decode_base64(const std::string& line) {
+  std::string out(3 * (line.size() / 4), '?');
+  const std::optional<std::size_t> n =
+      decode_base64_line(line, reinterpret_cast<unsigned char*>(out.data()));
+  if (!n) return std::nullopt;
+  return out.substr(0, *n);
 }
 
 }  // namespace
@@ -125,6 +136,82 @@ TEST(CellCodec, RoundTripsEveryLengthOfRandomData) {
       for (char& b : bytes) b = static_cast<char>(random());
       const std::string line = encode(bytes, count);
       ASSERT_EQ(decode(line), bytes) << line;
+    }
+  }
+}
+
+// Lines made by Python's base64 module, and GNU uuencode -m's first line of
+// the bytes 0 to 44: through the test's own encoder, decoded, and back.
+TEST(DecodeBase64Line, KnownLines) {
+  struct Case {
+    std::string bytes, line;
+  };
+  const Case cases[] = {
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string(3, '\0'), "AAAA"},
+      {"\xFF\xFF\xFF", "////"},
+      {"\xFB\xEF\xBE", "++++"},
+      {std::string("\xF8\0\0\x03\xE0", 5), "+AAAA+A="},
+      {std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x10\x11\x12\x13"
+                   "\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f !\"#$%&'()*+,",
+                   45),
+       "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKiss"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(base64(c.bytes), c.line);
+    EXPECT_EQ(decode_base64(c.line), c.bytes);
+  }
+}
+
+TEST(DecodeBase64Line, RefusesWhatIsNoBase64Line) {
+  const std::string refused[] = {
+      "",              // empty
+      "Zm9",           // not whole cells
+      "Zm9vY",         //
+      "Zg=",           //
+      "====",          // the closing line
+      "Zm9vZ===",      // three pads
+      "Z=g=",          // a pad before the last two places
+      "=Zm9",          //
+      "Zg==Zm9v",      // a pad in a cell before the last
+      "Zm9vYmF=Zm9v",  //
+      "Zm9v Zm9",      // characters outside the alphabet
+      "Zm9-",          // the alphabet of names and addresses
+      "Zm9_",          //
+      "Zm9vYmF\r",     //
+      "Zm\n=",         //
+      "Z\xC7==",       // "G" with its high bit set
+      std::string("Zm\0v", 4),
+  };
+  for (const std::string& line : refused) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(decode_base64(line), std::nullopt);
+  }
+}
+
+TEST(DecodeBase64Line, IgnoresTheBitsOfAPaddedCellBeyondItsBytes) {
+  // "Q" and "R" both start with the bits of "A"; "I", "J" and "L" with
+  // those of "B".
+  EXPECT_EQ(decode_base64("QR=="), "A");
+  EXPECT_EQ(decode_base64("QQ=="), "A");
+  EXPECT_EQ(decode_base64("QUI="), "AB");
+  EXPECT_EQ(decode_base64("QUL="), "AB");
+}
+
+TEST(DecodeBase64Line, RoundTripsEveryLengthOfRandomData) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 20; ++trial) {
+    for (std::size_t size = 1; size <= 200; ++size) {
+      std::string bytes(size, '\0');
+      for (char& b : bytes) b = static_cast<char>(random());
+      const std::string line = base64(bytes);
+      ASSERT_EQ(decode_base64(line), bytes) << line;
     }
   }
 }

@@ -5,7 +5,8 @@
 #include <span>
 
 // Bulk conversions of whole cells, one path per processor feature, all
-// giving the same bytes: the line walk of codec/line_walker.h around each
+// giving the same bytes, in the form's own alphabet and (decoding) in
+// base64's: the line walk of codec/line_walker.h around each
 // processor's block step. The portable table-driven path is always there;
 // SSSE3, AVX2 and AVX-512 VBMI paths are added on x86, a NEON path on
 // 64-bit ARM.
@@ -26,6 +27,16 @@ struct CellPath {
   // (codec/data_lines.h).
   std::size_t (*decode_lines)(const char* text, std::size_t size, unsigned char* out,
                               std::size_t room, std::size_t& written, std::size_t& lines);
+  // Writes the 3 * cells bytes of 4 * cells characters of base64's alphabet
+  // (codec/line_format.h) and returns true; returns false when a character
+  // is outside it ("=" too), having written bytes of no meaning. Reads and
+  // writes nothing beyond them.
+  bool (*decode_base64_cells)(const char* in, unsigned char* out, std::size_t cells);
+  // Decodes a run of whole base64 lines; the contract of
+  // decode_base64_lines (codec/data_lines.h).
+  std::size_t (*decode_base64_lines)(const char* text, std::size_t size, unsigned char* out,
+                                     std::size_t room, std::size_t& written, std::size_t& lines,
+                                     std::size_t line_chars);
 };
 
 // How far past their ends the line conversions may read their input and

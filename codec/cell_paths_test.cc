@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "codec/cells_scalar.h"
+#include "codec/line_format.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ std::vector<const CellPath*> runnable_paths() {
     }
   }
   return paths;
+}
+
+// The bytes of base64 cells by the bit rules, apart from the tables: each
+// character stands for its place in the alphabet.
+std::vector<unsigned char> base64_reference(const std::string& chars) {
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 4 <= chars.size(); i += 4) {
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      bits = bits << 6 | static_cast<std::uint32_t>(kBase64Alphabet.find(chars[i + k]));
+    }
+    for (int k = 2; k >= 0; --k) bytes.push_back(static_cast<unsigned char>(bits >> (8 * k)));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -118,6 +135,44 @@ TEST(CellPaths, AllPathsAgreeByteForByteAndStayInBounds) {
         std::vector<unsigned char> back(3 * cells + 64, 0xA5);
         path->decode_cells(chars.data() + 32, back.data() + 32, cells);
         ASSERT_EQ(back, bytes);
+      }
+    }
+  }
+}
+
+TEST(CellPaths, Base64CellsOfEveryPathFollowTheBitRulesAndFindEveryStranger) {
+  // Next to each range of the alphabet ("*", ",", ".", ":", "@", "[", "`",
+  // "{"), the pad, line breaks, and characters of the alphabet with their
+  // high bit set ("+", "/", "A", "z"), which a lookup by 7 bits would take.
+  const std::string strangers = {'*', ',',    '.',    ':',    '@',    '[',    '`',
+                                 '{', '=',    '\r',   '\n',   ' ',    '-',    '_',
+                                 0,   '\x7F', '\x80', '\xAB', '\xAF', '\xC1', '\xFA'};
+  std::mt19937 random(13);
+  for (const CellPath* path : runnable_paths()) {
+    SCOPED_TRACE(path->name);
+    for (std::size_t cells = 0; cells <= 40; ++cells) {
+      SCOPED_TRACE(cells);
+      for (int trial = 0; trial < 20; ++trial) {
+        // Guard bytes around each buffer catch reads and writes past it.
+        std::string text(4 * cells + 64, '#');
+        for (std::size_t i = 32; i < 32 + 4 * cells; ++i) text[i] = kBase64Alphabet[random() % 64];
+        std::vector<unsigned char> decoded(3 * cells + 64, 0x5A);
+        std::vector<unsigned char> expected = decoded;
+        const std::vector<unsigned char> bytes = base64_reference(text.substr(32, 4 * cells));
+        std::copy(bytes.begin(), bytes.end(), expected.begin() + 32);
+        ASSERT_TRUE(path->decode_base64_cells(text.data() + 32, decoded.data() + 32, cells));
+        ASSERT_EQ(decoded, expected);
+      }
+      std::string text(4 * cells + 64, '#');
+      for (std::size_t i = 32; i < 32 + 4 * cells; ++i) text[i] = kBase64Alphabet[random() % 64];
+      for (std::size_t at = 32; at < 32 + 4 * cells; ++at) {
+        for (const char stranger : strangers) {
+          std::string broken = text;
+          broken[at] = stranger;
+          std::vector<unsigned char> decoded(3 * cells + 64, 0x5A);
+          EXPECT_FALSE(path->decode_base64_cells(broken.data() + 32, decoded.data() + 32, cells))
+              << "at " << at - 32 << ": " << static_cast<int>(static_cast<unsigned char>(stranger));
+        }
       }
     }
   }

@@ -2,15 +2,18 @@
 // block each way. The interleaving loads and stores take the cells apart
 // and put them together, so each of a cell's bytes and six-bit values sits
 // in a vector of its own: the 16 first bytes in one, the 16 second in
-// another, and so on.
+// another, and so on. Base64's values are looked up in two tables of 64.
 #include "codec/cell_paths.h"
 
 #if defined(__aarch64__)
 
 #include <arm_neon.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "codec/line_format.h"
 #include "codec/line_walker.h"
 
 namespace {
@@ -32,6 +35,55 @@ inline uint8x16_t is_stranger(uint8x16_t c) {
   return vcgtq_u8(vsubq_u8(c, vdupq_n_u8(32)), vdupq_n_u8(64));
 }
 
+// The value of each character of base64's alphabet, 0xFF for every other
+// character below 0x80; a high bit in a value or its character marks one
+// outside the alphabet.
+constexpr auto kBase64Values = [] {
+  std::array<std::uint8_t, 128> values{};
+  values.fill(0xFF);
+  for (std::size_t v = 0; v < 64; ++v) {
+    values[static_cast<unsigned char>(kBase64Alphabet[v])] = static_cast<std::uint8_t>(v);
+  }
+  return values;
+}();
+
+// The values of 16 characters: those below 64 from the first table, those
+// from 64 to 127 from the second (c - 64 past 63 keeps what the first
+// gave), and 0 for the rest, which is_base64_stranger finds by their high
+// bit.
+inline uint8x16_t base64_values(uint8x16x4_t low, uint8x16x4_t high, uint8x16_t c) {
+  return vqtbx4q_u8(vqtbl4q_u8(low, c), high, vsubq_u8(c, vdupq_n_u8(64)));
+}
+
+// All ones where a character is outside base64's alphabet, given its value.
+inline uint8x16_t is_base64_stranger(uint8x16_t c, uint8x16_t value) {
+  return vtstq_u8(vorrq_u8(c, value), vdupq_n_u8(0x80));
+}
+
+// Clears the strangers of characters past the first `valid` of a block,
+// where character r of cell j stood at 4 * j + r.
+inline void keep_valid(uint8x16_t (&found)[4], std::size_t valid) {
+  if (valid >= 64) return;
+  static constexpr std::uint8_t kCellStarts[16] = {0,  4,  8,  12, 16, 20, 24, 28,
+                                                   32, 36, 40, 44, 48, 52, 56, 60};
+  const uint8x16_t starts = vld1q_u8(kCellStarts);
+  const uint8x16_t limit = vdupq_n_u8(static_cast<std::uint8_t>(valid));
+  for (int r = 0; r < 4; ++r) {
+    const uint8x16_t at = vaddq_u8(starts, vdupq_n_u8(static_cast<std::uint8_t>(r)));
+    found[r] = vandq_u8(found[r], vcltq_u8(at, limit));
+  }
+}
+
+// Joins the six-bit values of 16 cells into their 48 bytes.
+inline void join_values(uint8x16_t v0, uint8x16_t v1, uint8x16_t v2, uint8x16_t v3,
+                        unsigned char* out) {
+  uint8x16x3_t b;
+  b.val[0] = vorrq_u8(vshlq_n_u8(v0, 2), vshrq_n_u8(v1, 4));
+  b.val[1] = vorrq_u8(vshlq_n_u8(v1, 4), vshrq_n_u8(v2, 2));
+  b.val[2] = vorrq_u8(vshlq_n_u8(v2, 6), v3);
+  vst3q_u8(out, b);
+}
+
 // 48 bytes read for the 48 converted, 48 written for 48.
 struct NeonStep : BlockShape<16, 48, 16, 48> {
   static void encode(const unsigned char* in, char* out) {
@@ -51,27 +103,26 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
     const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
     uint8x16_t found[4];
     for (int r = 0; r < 4; ++r) found[r] = is_stranger(c.val[r]);
-    if (valid < 64) {
-      // Character r of cell j stood at 4 * j + r.
-      static constexpr std::uint8_t kCellStarts[16] = {0,  4,  8,  12, 16, 20, 24, 28,
-                                                       32, 36, 40, 44, 48, 52, 56, 60};
-      const uint8x16_t starts = vld1q_u8(kCellStarts);
-      const uint8x16_t limit = vdupq_n_u8(static_cast<std::uint8_t>(valid));
-      for (int r = 0; r < 4; ++r) {
-        const uint8x16_t at = vaddq_u8(starts, vdupq_n_u8(static_cast<std::uint8_t>(r)));
-        found[r] = vandq_u8(found[r], vcltq_u8(at, limit));
-      }
-    }
+    keep_valid(found, valid);
     const uint8x16_t any = vorrq_u8(vorrq_u8(found[0], found[1]), vorrq_u8(found[2], found[3]));
-    const uint8x16_t v0 = char_values(c.val[0]);
-    const uint8x16_t v1 = char_values(c.val[1]);
-    const uint8x16_t v2 = char_values(c.val[2]);
-    const uint8x16_t v3 = char_values(c.val[3]);
-    uint8x16x3_t b;
-    b.val[0] = vorrq_u8(vshlq_n_u8(v0, 2), vshrq_n_u8(v1, 4));
-    b.val[1] = vorrq_u8(vshlq_n_u8(v1, 4), vshrq_n_u8(v2, 2));
-    b.val[2] = vorrq_u8(vshlq_n_u8(v2, 6), v3);
-    vst3q_u8(out, b);
+    join_values(char_values(c.val[0]), char_values(c.val[1]), char_values(c.val[2]),
+                char_values(c.val[3]), out);
+    return vmaxvq_u8(any);
+  }
+
+  static std::uint64_t decode_base64(const char* in, unsigned char* out, std::size_t valid) {
+    const uint8x16x4_t low = vld1q_u8_x4(kBase64Values.data());
+    const uint8x16x4_t high = vld1q_u8_x4(kBase64Values.data() + 64);
+    const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
+    uint8x16_t v[4];
+    uint8x16_t found[4];
+    for (int r = 0; r < 4; ++r) {
+      v[r] = base64_values(low, high, c.val[r]);
+      found[r] = is_base64_stranger(c.val[r], v[r]);
+    }
+    keep_valid(found, valid);
+    const uint8x16_t any = vorrq_u8(vorrq_u8(found[0], found[1]), vorrq_u8(found[2], found[3]));
+    join_values(v[0], v[1], v[2], v[3], out);
     return vmaxvq_u8(any);
   }
 };
@@ -87,6 +138,8 @@ constinit const CellPath kNeonCells = {"neon",
                                        NeonWalk::encode_cells,
                                        NeonWalk::decode_cells,
                                        NeonWalk::encode_lines,
-                                       NeonWalk::decode_lines};
+                                       NeonWalk::decode_lines,
+                                       NeonWalk::decode_base64_cells,
+                                       NeonWalk::decode_base64_lines};
 
 #endif

@@ -31,6 +31,19 @@ constexpr auto kPlaced = [] {
   return placed;
 }();
 
+// As kPlaced, for base64: a character outside its alphabet sets bits 24
+// to 31, above every value, so that one test of the joined bits finds it.
+constexpr std::uint32_t kNotBase64 = 0xFF000000u;
+constexpr auto kBase64Placed = [] {
+  std::array<std::array<std::uint32_t, 256>, 4> placed{};
+  for (auto& table : placed) table.fill(kNotBase64);
+  for (std::uint32_t value = 0; value < 64; ++value) {
+    const auto c = static_cast<unsigned char>(kBase64Alphabet[value]);
+    for (unsigned i = 0; i < 4; ++i) placed[i][c] = value << (18 - 6 * i);
+  }
+  return placed;
+}();
+
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
 constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -62,7 +75,8 @@ constexpr std::uint64_t first_bytes(std::size_t valid) {
 }
 
 // One cell each way through the tables when encoding; two when decoding,
-// whose 8 characters are checked as one word.
+// whose 8 characters are checked as one word in the form's alphabet, and
+// through the tables themselves in base64's.
 struct ScalarStep : BlockShape<1, 3, 2, 6> {
   static void encode(const unsigned char* in, char* out) {
     const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
@@ -86,6 +100,24 @@ struct ScalarStep : BlockShape<1, 3, 2, 6> {
     decode_cell(in + 4, out + 3);
     return stranger_bytes(word) & first_bytes(valid);
   }
+
+  // Writes the cell's 3 bytes and returns bits not 0 exactly when one of
+  // its characters is outside base64's alphabet.
+  static std::uint32_t decode_base64_cell(const char* in, unsigned char* out) {
+    const auto c = [in](int i) { return static_cast<unsigned char>(in[i]); };
+    const std::uint32_t bits = kBase64Placed[0][c(0)] | kBase64Placed[1][c(1)] |
+                               kBase64Placed[2][c(2)] | kBase64Placed[3][c(3)];
+    out[0] = static_cast<unsigned char>(bits >> 16);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+    out[2] = static_cast<unsigned char>(bits);
+    return bits & kNotBase64;
+  }
+
+  static std::uint64_t decode_base64(const char* in, unsigned char* out, std::size_t valid) {
+    const std::uint32_t first = decode_base64_cell(in, out);
+    const std::uint32_t second = decode_base64_cell(in + 4, out + 3);
+    return first | (valid > 4 ? second : 0);
+  }
 };
 
 PELKAN_DEFINE_WALK(ScalarWalk, ScalarStep, );
@@ -102,9 +134,18 @@ void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells) 
   for (; cells > 0; --cells, in += 4, out += 3) ScalarStep::decode_cell(in, out);
 }
 
+bool decode_base64_cells_scalar(const char* in, unsigned char* out, std::size_t cells) {
+  std::uint32_t strangers = 0;
+  for (; cells > 0; --cells, in += 4, out += 3)
+    strangers |= ScalarStep::decode_base64_cell(in, out);
+  return strangers == 0;
+}
+
 constinit const CellPath kScalarCells = {"scalar",
                                          always,
                                          encode_cells_scalar,
                                          decode_cells_scalar,
                                          ScalarWalk::encode_lines,
-                                         ScalarWalk::decode_lines};
+                                         ScalarWalk::decode_lines,
+                                         decode_base64_cells_scalar,
+                                         ScalarWalk::decode_base64_lines};

@@ -9,6 +9,8 @@
 // converts the cells its blocks do not reach with them.
 void encode_cells_scalar(const unsigned char* in, char* out, std::size_t cells);
 void decode_cells_scalar(const char* in, unsigned char* out, std::size_t cells);
+// The contract of CellPath::decode_base64_cells.
+bool decode_base64_cells_scalar(const char* in, unsigned char* out, std::size_t cells);
 
 // One cell each way, the portable way, which every path must agree with:
 // the 4 characters of the cell holding in[0..2], value 0 written as "`",

@@ -1,8 +1,10 @@
 // The x86 block steps. SSSE3 and AVX2: the byte reshuffle of fast base64
 // codecs, with this format's own alphabet, value v written as
 // ((v + 63) & 63) + 33 ("`" for 0, v + 32 otherwise) and read back as
-// (c - 32) & 63. AVX-512 VBMI: a whole line of up to 16 cells in one block
-// each way.
+// (c - 32) & 63; base64's read back by a shift looked up by each
+// character's high nibble, and checked by two lookups, one per nibble.
+// AVX-512 VBMI: a whole line of up to 16 cells in one block each way, and
+// base64's values looked up in one table of 128.
 #include "codec/cell_paths.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -11,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
+#include "codec/line_format.h"
 #include "codec/line_walker.h"
 
 // GCC 12's VBMI intrinsics pass an undefined vector as the unused merge
@@ -26,6 +30,84 @@
 
 namespace {
 
+// Base64's alphabet to its values with 16-byte lookups (pshufb), one by
+// each nibble of a character.
+//
+// A character is in the alphabet exactly when its low nibble is one of
+// those its high nibble takes ("+" and "/" take B and F under 2, the digits
+// 0 to 9 under 3, ...). The high nibbles that take the same low nibbles
+// form a class of their own bit; `high` gives each high nibble its class's
+// bit, and `low` gives each low nibble the bits of the classes that refuse
+// it: a character is outside the alphabet exactly when the two share a bit.
+// A byte from 0x80 up has a high nibble that takes none.
+struct NibbleClasses {
+  std::array<char, 16> high{};
+  std::array<char, 16> low{};
+};
+
+constexpr NibbleClasses kBase64Nibbles = [] {
+  std::array<unsigned, 16> taken{};
+  for (const char c : kBase64Alphabet) {
+    const auto code = static_cast<unsigned char>(c);
+    taken[code >> 4] |= 1u << (code & 15);
+  }
+  std::array<unsigned, 8> classes{};
+  std::size_t class_count = 0;
+  NibbleClasses tables;
+  for (std::size_t high = 0; high < 16; ++high) {
+    std::size_t i = 0;
+    while (i < class_count && classes[i] != taken[high]) ++i;
+    if (i == class_count) classes.at(class_count++) = taken[high];  // at most 8 classes
+    tables.high[high] = static_cast<char>(1u << i);
+  }
+  for (std::size_t low = 0; low < 16; ++low) {
+    unsigned refused = 0;
+    for (std::size_t i = 0; i < class_count; ++i) {
+      if ((classes[i] >> low & 1) == 0) refused |= 1u << i;
+    }
+    tables.low[low] = static_cast<char>(refused);
+  }
+  return tables;
+}();
+
+// What to add to a character of base64's alphabet to make its value: the
+// same for every character of one high nibble ("A" to "O" and "P" to "Z"
+// subtract 65) except "/", which takes the entry below its high nibble's,
+// that of 1, which no character of the alphabet has.
+constexpr std::size_t base64_shift_index(char c) {
+  return (static_cast<unsigned char>(c) >> 4) - (c == '/' ? 1 : 0);
+}
+
+constexpr std::array<char, 16> kBase64Shifts = [] {
+  std::array<char, 16> shifts{};
+  for (std::size_t value = 0; value < 64; ++value) {
+    const char c = kBase64Alphabet[value];
+    shifts[base64_shift_index(c)] = static_cast<char>(value - static_cast<unsigned char>(c));
+  }
+  return shifts;
+}();
+
+constexpr bool every_base64_character_shifts_to_its_value() {
+  for (std::size_t value = 0; value < 64; ++value) {
+    const char c = kBase64Alphabet[value];
+    const auto shifted = static_cast<unsigned char>(static_cast<unsigned char>(c) +
+                                                    kBase64Shifts[base64_shift_index(c)]);
+    if (shifted != value) return false;
+  }
+  return true;
+}
+static_assert(every_base64_character_shifts_to_its_value());
+
+// A table of 16 as a vector, built of constants.
+template <const std::array<char, 16>& table, std::size_t... i>
+PELKAN_SSSE3 inline __m128i table_128(std::index_sequence<i...>) {
+  return _mm_setr_epi8(table[i]...);
+}
+template <const std::array<char, 16>& table>
+PELKAN_SSSE3 inline __m128i table_128() {
+  return table_128<table>(std::make_index_sequence<16>());
+}
+
 // 12 bytes (in the low 12 of 16) to their 16 characters.
 PELKAN_SSSE3 inline __m128i split_cells_128(__m128i in) {
   in = _mm_shuffle_epi8(in, _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1));
@@ -38,13 +120,43 @@ PELKAN_SSSE3 inline __m128i split_cells_128(__m128i in) {
   return _mm_add_epi8(wrapped, _mm_set1_epi8(33));
 }
 
-// 16 characters to 12 bytes (in the low 12 of 16).
-PELKAN_SSSE3 inline __m128i join_cells_128(__m128i chars) {
-  const __m128i v = _mm_and_si128(_mm_sub_epi8(chars, _mm_set1_epi8(32)), _mm_set1_epi8(63));
+// The six-bit values of 16 characters to their 12 bytes (in the low 12 of
+// 16).
+PELKAN_SSSE3 inline __m128i join_values_128(__m128i v) {
   const __m128i pairs = _mm_maddubs_epi16(v, _mm_set1_epi32(0x01400140));
   const __m128i words = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
   return _mm_shuffle_epi8(words,
                           _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+
+// 16 characters to 12 bytes (in the low 12 of 16).
+PELKAN_SSSE3 inline __m128i join_cells_128(__m128i chars) {
+  return join_values_128(_mm_and_si128(_mm_sub_epi8(chars, _mm_set1_epi8(32)), _mm_set1_epi8(63)));
+}
+
+PELKAN_SSSE3 inline __m128i high_nibbles_128(__m128i chars) {
+  return _mm_and_si128(_mm_srli_epi32(chars, 4), _mm_set1_epi8(0x0F));
+}
+
+// The values of 16 characters of base64's alphabet; of no meaning for
+// others.
+PELKAN_SSSE3 inline __m128i base64_values_128(__m128i chars) {
+  const __m128i index =
+      _mm_add_epi8(high_nibbles_128(chars), _mm_cmpeq_epi8(chars, _mm_set1_epi8('/')));
+  return _mm_add_epi8(chars, _mm_shuffle_epi8(table_128<kBase64Shifts>(), index));
+}
+
+// Bit i set where character i of 16 is outside base64's alphabet, for the
+// first `valid`.
+PELKAN_SSSE3 inline unsigned base64_strangers_128(__m128i chars, std::size_t valid) {
+  const __m128i classes =
+      _mm_shuffle_epi8(table_128<kBase64Nibbles.high>(), high_nibbles_128(chars));
+  const __m128i refused =
+      _mm_shuffle_epi8(table_128<kBase64Nibbles.low>(), _mm_and_si128(chars, _mm_set1_epi8(0x0F)));
+  const __m128i in_alphabet = _mm_cmpeq_epi8(_mm_and_si128(classes, refused), _mm_setzero_si128());
+  auto found = static_cast<unsigned>(~_mm_movemask_epi8(in_alphabet)) & 0xFFFFu;
+  if (valid < 16) found &= (1u << valid) - 1;
+  return found;
 }
 
 // Bit i set where character i of 16 is none of the form's (outside space to
@@ -69,6 +181,13 @@ struct Ssse3Step : BlockShape<4, 16, 4, 16> {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_cells_128(chars));
     return strangers_128(chars, valid);
   }
+
+  PELKAN_SSSE3 static std::uint64_t decode_base64(const char* in, unsigned char* out,
+                                                  std::size_t valid) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), join_values_128(base64_values_128(chars)));
+    return base64_strangers_128(chars, valid);
+  }
 };
 
 // Two 12-byte halves, one per lane; the second load reads up to byte 28.
@@ -92,17 +211,52 @@ PELKAN_AVX2 inline __m256i split_cells_256(__m256i in) {
   return _mm256_add_epi8(wrapped, _mm256_set1_epi8(33));
 }
 
-// 32 characters to 24 bytes (in the low 24 of 32), compacted across the
-// lanes.
-PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
-  const __m256i v =
-      _mm256_and_si256(_mm256_sub_epi8(chars, _mm256_set1_epi8(32)), _mm256_set1_epi8(63));
+// A table of 16 as a vector, in both lanes.
+template <const std::array<char, 16>& table>
+PELKAN_AVX2 inline __m256i table_256() {
+  const __m128i lane = table_128<table>();
+  return _mm256_set_m128i(lane, lane);
+}
+
+// The six-bit values of 32 characters to their 24 bytes (in the low 24 of
+// 32), compacted across the lanes.
+PELKAN_AVX2 inline __m256i join_values_256(__m256i v) {
   const __m256i pairs = _mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140));
   const __m256i words = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
   const __m256i bytes = _mm256_shuffle_epi8(
       words, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
                               4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
   return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+}
+
+// 32 characters to 24 bytes (in the low 24 of 32).
+PELKAN_AVX2 inline __m256i join_cells_256(__m256i chars) {
+  return join_values_256(
+      _mm256_and_si256(_mm256_sub_epi8(chars, _mm256_set1_epi8(32)), _mm256_set1_epi8(63)));
+}
+
+PELKAN_AVX2 inline __m256i high_nibbles_256(__m256i chars) {
+  return _mm256_and_si256(_mm256_srli_epi32(chars, 4), _mm256_set1_epi8(0x0F));
+}
+
+// As base64_values_128, for 32 characters.
+PELKAN_AVX2 inline __m256i base64_values_256(__m256i chars) {
+  const __m256i index =
+      _mm256_add_epi8(high_nibbles_256(chars), _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('/')));
+  return _mm256_add_epi8(chars, _mm256_shuffle_epi8(table_256<kBase64Shifts>(), index));
+}
+
+// As base64_strangers_128, for 32 characters.
+PELKAN_AVX2 inline unsigned base64_strangers_256(__m256i chars, std::size_t valid) {
+  const __m256i classes =
+      _mm256_shuffle_epi8(table_256<kBase64Nibbles.high>(), high_nibbles_256(chars));
+  const __m256i refused = _mm256_shuffle_epi8(table_256<kBase64Nibbles.low>(),
+                                              _mm256_and_si256(chars, _mm256_set1_epi8(0x0F)));
+  const __m256i in_alphabet =
+      _mm256_cmpeq_epi8(_mm256_and_si256(classes, refused), _mm256_setzero_si256());
+  auto found = ~static_cast<unsigned>(_mm256_movemask_epi8(in_alphabet));
+  if (valid < 32) found &= (1u << valid) - 1;
+  return found;
 }
 
 // Bit i set where character i of 32 is none of the form's, for the first
@@ -126,6 +280,13 @@ struct Avx2Step : BlockShape<8, 28, 8, 32> {
     const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_cells_256(chars));
     return strangers_256(chars, valid);
+  }
+
+  PELKAN_AVX2 static std::uint64_t decode_base64(const char* in, unsigned char* out,
+                                                 std::size_t valid) {
+    const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), join_values_256(base64_values_256(chars)));
+    return base64_strangers_256(chars, valid);
   }
 };
 
@@ -157,6 +318,25 @@ alignas(64) constexpr auto kPackCells = [] {
   return order;
 }();
 
+// The value of each character of base64's alphabet by its low 7 bits,
+// 0x80 for every other: one two-table permute looks up 64 characters, and
+// a high bit in a value or its character marks one outside the alphabet.
+alignas(64) constexpr auto kBase64Values = [] {
+  std::array<char, 128> values{};
+  values.fill(static_cast<char>(0x80));
+  for (std::size_t v = 0; v < 64; ++v) {
+    values[static_cast<unsigned char>(kBase64Alphabet[v])] = static_cast<char>(v);
+  }
+  return values;
+}();
+
+// The six-bit values of 64 characters to their 48 bytes.
+PELKAN_VBMI inline void join_values_512(__m512i values, unsigned char* out) {
+  const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
+  const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+  _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
+}
+
 // 16 cells a block: 64 bytes read for the 48 converted, 64 written for 48.
 struct VbmiStep : BlockShape<16, 64, 16, 64> {
   PELKAN_VBMI static void encode(const unsigned char* in, char* out) {
@@ -172,10 +352,18 @@ struct VbmiStep : BlockShape<16, 64, 16, 64> {
     const __m512i above_space = _mm512_sub_epi8(block, _mm512_set1_epi8(32));
     __mmask64 found = _mm512_cmpgt_epu8_mask(above_space, _mm512_set1_epi8(64));
     if (valid < 64) found &= (__mmask64{1} << valid) - 1;
-    const __m512i values = _mm512_and_si512(above_space, _mm512_set1_epi8(63));
-    const __m512i pairs = _mm512_maddubs_epi16(values, _mm512_set1_epi32(0x01400140));
-    const __m512i joined = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
-    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(kPackCells.data()), joined));
+    join_values_512(_mm512_and_si512(above_space, _mm512_set1_epi8(63)), out);
+    return found;
+  }
+
+  PELKAN_VBMI static std::uint64_t decode_base64(const char* in, unsigned char* out,
+                                                 std::size_t valid) {
+    const __m512i block = _mm512_loadu_si512(in);
+    const __m512i values = _mm512_permutex2var_epi8(_mm512_load_si512(kBase64Values.data()), block,
+                                                    _mm512_load_si512(kBase64Values.data() + 64));
+    __mmask64 found = _mm512_movepi8_mask(_mm512_or_si512(values, block));
+    if (valid < 64) found &= (__mmask64{1} << valid) - 1;
+    join_values_512(values, out);
     return found;
   }
 };
@@ -198,17 +386,26 @@ constinit const CellPath kSsse3Cells = {"ssse3",
                                         Ssse3Walk::encode_cells,
                                         Ssse3Walk::decode_cells,
                                         Ssse3Walk::encode_lines,
-                                        Ssse3Walk::decode_lines};
+                                        Ssse3Walk::decode_lines,
+                                        Ssse3Walk::decode_base64_cells,
+                                        Ssse3Walk::decode_base64_lines};
 constinit const CellPath kAvx2Cells = {"avx2",
                                        has_avx2,
                                        Avx2Walk::encode_cells,
                                        Avx2Walk::decode_cells,
                                        Avx2Walk::encode_lines,
-                                       Avx2Walk::decode_lines};
-// A line's cells one at a time (the piece rules) are too few for a VBMI
+                                       Avx2Walk::decode_lines,
+                                       Avx2Walk::decode_base64_cells,
+                                       Avx2Walk::decode_base64_lines};
+// A line's cells one at a time (the line rules) are too few for a VBMI
 // block: they go the AVX2 way.
-constinit const CellPath kAvx512VbmiCells = {"avx512vbmi",           has_avx512vbmi,
-                                             Avx2Walk::encode_cells, Avx2Walk::decode_cells,
-                                             VbmiWalk::encode_lines, VbmiWalk::decode_lines};
+constinit const CellPath kAvx512VbmiCells = {"avx512vbmi",
+                                             has_avx512vbmi,
+                                             Avx2Walk::encode_cells,
+                                             Avx2Walk::decode_cells,
+                                             VbmiWalk::encode_lines,
+                                             VbmiWalk::decode_lines,
+                                             Avx2Walk::decode_base64_cells,
+                                             VbmiWalk::decode_base64_lines};
 
 #endif

@@ -36,4 +36,21 @@ std::size_t encode_data_lines(const unsigned char* in, std::size_t cells, std::s
 std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char* out,
                               std::size_t room, std::size_t& written, std::size_t& lines);
 
+// As decode_data_lines, for the lines of a base64 encoding: decodes the
+// lines at the front of `text` that are each exactly `line_chars`
+// characters of base64's alphabet (codec/line_format.h; no "=", CR or LF
+// among them), then LF or CR LF. `line_chars` is the length of the
+// encoding's full lines (60 for "begin-base64" encodings, 76 in MIME
+// parts); each such line carries 3 * line_chars / 4 bytes. Stops before the
+// first other line (a short or long line, as the last of an encoding is; a
+// line ending in "="; the closing "===="; mail text; a CR elsewhere),
+// before a line whose break is not wholly in `text`, and when `out` has
+// room for no line more. Returns how many bytes of `text` it took, and sets
+// `written` to the bytes of data written to `out` and `lines` to the lines
+// taken. Takes nothing when `line_chars` is 0 or no multiple of 4.
+// REQUIRES: as decode_data_lines.
+std::size_t decode_base64_lines(const char* text, std::size_t size, unsigned char* out,
+                                std::size_t room, std::size_t& written, std::size_t& lines,
+                                std::size_t line_chars);
+
 #endif  // CODEC_DATA_LINES_H_

@@ -62,4 +62,15 @@ constexpr std::size_t data_line_length(int count) {
   return static_cast<std::size_t>(4 * ((count + 2) / 3) + 2);
 }
 
+// The base64 form other encoders write (a "begin-base64" line, lines of
+// base64, a closing line): 4 characters carry 3 bytes as in a cell, each
+// character standing for its place in kBase64Alphabet. A line's last cell
+// may carry 1 or 2 bytes, its missing characters written as kBase64Pad.
+inline constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline constexpr char kBase64Pad = '=';
+// Ends the data of a base64 encoding.
+inline constexpr std::string_view kBase64End = "====";
+static_assert(kBase64Alphabet.size() == 64);
+
 #endif  // CODEC_LINE_FORMAT_H_
