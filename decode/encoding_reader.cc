@@ -95,6 +95,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       settle(Follower::kTerminator, out);
       take_tail(out);
       section_.found_data = true;
+      ++section_.data_lines;  // as a run of lines taken in bulk counts it
       section_.damage.data();
       place_.after_data = false;
       data_ended_ = true;
@@ -192,6 +193,12 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (taken == 0) return any;
     out.commit(written);
     data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines));
+    // A run that ends in a terminator ends the data, as the terminator
+    // read by itself does.
+    std::size_t last_end = taken - 1;  // the last line's LF
+    if (last_end > 0 && text[last_end - 1] == '\r') --last_end;
+    const std::size_t last_start = last_end == 0 ? 0 : text.rfind('\n', last_end - 1) + 1;
+    if (six_bit_value(text[last_start]) == 0) data_ended_ = true;
     file.skip(taken, taken_lines);
     any = true;
   }

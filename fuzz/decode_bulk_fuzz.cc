@@ -5,6 +5,7 @@
 // and the same files, with merging on and off. The input is read as by
 // decode_fuzz: a mode byte, then the text.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -55,8 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   const std::uint8_t mode = input.byte();
   const std::string text = input.rest();
-  if (!(decode_once(mode, text, LineReading::kBulk) ==
-        decode_once(mode, text, LineReading::kLineByLine))) {
+  const Outcome bulk = decode_once(mode, text, LineReading::kBulk);
+  const Outcome line_by_line = decode_once(mode, text, LineReading::kLineByLine);
+  if (!(bulk == line_by_line)) {
+    for (const auto& [what, outcome] :
+         {std::pair{"in bulk", &bulk}, {"line by line", &line_by_line}}) {
+      std::fprintf(stderr, "%s:\n", what);
+      for (const std::string& said : outcome->said) std::fprintf(stderr, "  %s\n", said.c_str());
+      for (const auto& [name, bytes] : outcome->files) {
+        std::fprintf(stderr, "  %s: %zu bytes\n", name.c_str(), bytes.size());
+      }
+    }
     std::abort();
   }
   return 0;

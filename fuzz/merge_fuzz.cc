@@ -109,11 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const bool output_is_a_section = name.section >= 1 && name.section <= sections.size();
-  if (result == DecodeOutcome::kNoBeginLine) {
-    // No data after the begin line: no encoding, and nothing written.
+  // No data after the begin line put first: no encoding begins there, and
+  // nothing is written under its name. The rest of the text may hold another
+  // begin line, whose encoding is decoded (or its name refused) under rules
+  // the other targets check.
+  const bool first_begin_line_passed_over =
+      result == DecodeOutcome::kNoBeginLine || (fifo && at == 1 ? false : output_name != name.text);
+  if (first_begin_line_passed_over) {
     if (output_is_a_section ? read_file(name.text) != sections[name.section - 1]
                             : file_exists(name.text)) {
-      finding("a file was written without an encoding");
+      finding("a file was written under the name of a begin line no data follows");
     }
   } else if (fifo && at == 1) {
     // Section 1 is not read, so no output is named: nothing is written.
