@@ -171,6 +171,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       release_empty_line(out);
       settle(Follower::kText, out);
       skip(line, false);
+      if (starts_mail(line.text)) mail_ends();
       break;
   }
   place_.previous = kind;
@@ -210,6 +211,12 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   data_decoded(six_bit_value(text.front()), 1);
 }
 
+void EncodingReader::mail_ends() {
+  if (!place_.mail_holds_data) section_.damage.skipped(0, 0, place_.start_doubtful);
+  place_.start_doubtful = LineCount();
+  place_.mail_holds_data = false;
+}
+
 void EncodingReader::take_tail(ByteSink& out) {
   if (tail_.lines == 0) return;
   out.write(tail_.bytes.data(), tail_.bytes.size());
@@ -221,6 +228,7 @@ void EncodingReader::data_decoded(int count, std::int64_t lines) {
   tail_ = HeldRun();  // data after it: it was mail text
   if (full_count_ < 0) full_count_ = count;
   section_.found_data = true;
+  place_.mail_holds_data = true;
   section_.data_lines += lines;
   place_.after_data = true;
   data_ended_ = false;
@@ -335,5 +343,5 @@ void EncodingReader::finish(ByteSink& out) {
   release_empty_line(out);
   settle(Follower::kFrame, out);
   section_.damage.end_of_section();
-  if (!section_.found_data) section_.damage.skipped(0, 0, place_.start_doubtful);
+  mail_ends();
 }

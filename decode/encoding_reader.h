@@ -115,10 +115,11 @@ class EncodingReader {
     HeldRun run;
     std::int64_t held_empty_line = 0;  // an empty line that may be the terminator; 0 for none
     bool empty_after_data = false;     // it stands right after data
-    // Lines of the full count skipped at the section's start: mail text,
-    // or, when the section holds no data at all, lines that cannot be told
-    // from it.
+    // Lines of the full count skipped at the start of the section, or of a
+    // mail in it (a mailbox's "From " line starts one): mail text, or, when
+    // the mail holds no data at all, lines that cannot be told from it.
     LineCount start_doubtful;
+    bool mail_holds_data = false;
   };
 
   // One line; true when it ends the section's data, with `end` set.
@@ -141,6 +142,9 @@ class EncodingReader {
   void skip(const Line& line, bool boundary);
   // The section's text ended.
   void finish(ByteSink& out);
+  // A mail of the section ended: its doubtful lines are said when it held
+  // no data.
+  void mail_ends();
 
   const bool framed_;
   const LineReading reading_;

@@ -16,10 +16,8 @@ constexpr std::size_t kLongestMailLine = 76;
 // have cut.
 constexpr std::size_t kShortestBrokenPart = kLongestMailLine - 3;
 
-// The mail header that says how a mail's text was sent, and the line that
-// starts each mail of a mailbox.
+// The mail header that says how a mail's text was sent.
 constexpr std::string_view kTransferEncoding = "content-transfer-encoding:";
-constexpr std::string_view kMailboxSeparator = "From ";
 
 char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -131,7 +129,7 @@ LineReader::MailEscapes LineReader::escapes_ahead() {
     const std::string_view text = unquoted(raw.text);
     const LineKind kind = kind_of(text);
     // The mail, or its encoding, ends there.
-    if (text.starts_with(kMailboxSeparator) || kind == LineKind::kEnd || kind == LineKind::kCut ||
+    if (starts_mail(text) || kind == LineKind::kEnd || kind == LineKind::kCut ||
         kind == LineKind::kBegin) {
       break;
     }
@@ -181,7 +179,7 @@ bool LineReader::next(Line& line) {
   line.cut = raw.cut;
   line.quote_marks = {};
   std::string_view text = unquoted(raw.text);
-  if (text.starts_with(kMailboxSeparator)) start_mail();
+  if (starts_mail(text)) start_mail();
   LineKind kind = kind_of(text);
   if (kind == LineKind::kText && quote_.empty()) {
     if (const std::size_t marks = quote_marks(text)) {

@@ -60,6 +60,10 @@ struct BeginFields {
 // mode.
 std::optional<BeginFields> read_begin_line(std::string_view text);
 
+// Whether `text` starts a mail of a mailbox: the "From " line that each
+// mail saved in one file begins with.
+inline bool starts_mail(std::string_view text) { return text.starts_with("From "); }
+
 // The quote marks in front of `text` when it is a line of a reply ("> ",
 // ">", "> > "): a ">" and then any run of ">" and blanks. 0 when it has none.
 std::size_t quote_marks(std::string_view text);
