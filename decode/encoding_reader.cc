@@ -119,7 +119,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       if (place_.run.lines > 0 || place_.after_data || data_ended_) {
         release_empty_line(out);
         place_.held_empty_line = line.number;
-        place_.empty_after_data = place_.run.lines > 0 || place_.after_data;
+        place_.empty_after_data = place_.run.lines == 0 && place_.after_data;
       } else {
         skip(line, true);
       }
@@ -324,13 +324,13 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
 
 void EncodingReader::release_empty_line(ByteSink& out) {
   if (place_.held_empty_line == 0) return;
-  settle(Follower::kFrame, out);
+  const bool after_data = settle(Follower::kFrame, out) || place_.empty_after_data;
   section_.damage.skipped(1, place_.held_empty_line, {}, true);
   place_.after_data = false;
   // Right after the data it may have been the terminator, a blank that a
   // mailer stripped, its end line still to come after mail text or in the
   // next section.
-  if (place_.empty_after_data) data_ended_ = true;
+  if (after_data) data_ended_ = true;
   place_.held_empty_line = 0;
 }
 

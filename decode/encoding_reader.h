@@ -114,7 +114,7 @@ class EncodingReader {
     LineKind previous = LineKind::kText;
     HeldRun run;
     std::int64_t held_empty_line = 0;  // an empty line that may be the terminator; 0 for none
-    bool empty_after_data = false;     // it stands right after data
+    bool empty_after_data = false;     // it stands right after a data line
     // Lines of the full count skipped at the start of the section, or of a
     // mail in it (a mailbox's "From " line starts one): mail text, or, when
     // the mail holds no data at all, lines that cannot be told from it.
