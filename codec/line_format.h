@@ -31,6 +31,7 @@ inline constexpr std::size_t kMaxBeginLine = 64u << 10;
 
 // What the decoder looks for.
 inline constexpr std::string_view kBeginMark = "begin ";
+inline constexpr std::string_view kBase64BeginMark = "begin-base64 ";
 inline constexpr std::string_view kEndMark = "end";
 
 inline constexpr int kBytesPerCell = 3;

@@ -11,8 +11,12 @@ void cut_extension(std::string& name, std::string_view separators) {
   }
 }
 
-std::string section_name(std::string name, std::int64_t section_number) {
+std::string section_name(std::string name, std::int64_t section_number, int width) {
   cut_extension(name);
-  name += std::to_string(section_number);
+  const std::string number = std::to_string(section_number);
+  if (number.size() < static_cast<std::size_t>(width)) {
+    name.append(static_cast<std::size_t>(width) - number.size(), '0');
+  }
+  name += number;
   return name;
 }

@@ -17,8 +17,10 @@
 void cut_extension(std::string& name, std::string_view separators = system_name_rules().separators);
 
 // The name of section `section_number` of a series: `name` cut as
-// cut_extension cuts it, with the number appended in decimal ("big.zip", 2
-// -> "big.2"; "../mail/big", 2 -> "../mail/big.2").
-std::string section_name(std::string name, std::int64_t section_number);
+// cut_extension cuts it, with the number appended in decimal, of `width`
+// digits at least ("big.zip", 2 -> "big.2"; "../mail/big", 2 ->
+// "../mail/big.2"; "big", 2, width 3 -> "big.002", as other encoders number
+// their parts).
+std::string section_name(std::string name, std::int64_t section_number, int width = 1);
 
 #endif  // COMMON_FILE_NAMES_H_

@@ -31,6 +31,11 @@ constexpr int kLinesLookedAhead = 64;
 bool reads_as_data(LineReader& lines, bool framed) {
   Line line;
   if (!lines.next(line)) return false;
+  if (lines.form() == Form::kBase64) {
+    // Base64's lines, or the closing line of an empty file. (A file of
+    // zero bytes is "AAAA..." there, no rule.)
+    return line.kind == LineKind::kData || line.kind == LineKind::kEnd;
+  }
   if (is_rule(line.text)) return false;
   switch (line.kind) {
     case LineKind::kData:
@@ -84,6 +89,9 @@ bool reads_as_data(LineReader& lines, bool framed) {
 BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed) {
   const std::optional<BeginFields> fields = read_begin_line(text);
   const bool as_encoders_write = fields && fields->mode_digits >= 3;
+  // The lines after it are judged in its form.
+  const Form before = lines.form();
+  lines.set_form(fields ? fields->form : before);
   lines.mark();
   bool data = reads_as_data(lines, framed);
   lines.rewind();
@@ -94,13 +102,16 @@ BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool fra
     data = lines.next(line) && data_shaped(line);
     lines.rewind();
   }
+  lines.set_form(before);
   if (data) return BeginVerdict::kEncoding;
   return as_encoders_write ? BeginVerdict::kNoData : BeginVerdict::kMailText;
 }
 
 BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   BeginLine begin;
-  begin.name = std::string(read_begin_line(line.text).value_or(BeginFields()).name);
+  const BeginFields fields = read_begin_line(line.text).value_or(BeginFields());
+  begin.name = std::string(fields.name);
+  begin.form = fields.form;
   begin.name_cut = line.cut;
   begin.line = line.number;
   begin.framed = framed;

@@ -9,8 +9,8 @@
 
 #include "decode/line_reader.h"
 
-// Where an encoding begins: its begin line, "begin", a mode (not used) and
-// the file's name (decode/line_rules.h).
+// Where an encoding begins: its begin line, "begin" (or "begin-base64"), a
+// mode (not used) and the file's name (decode/line_rules.h).
 struct BeginLine {
   std::string name;       // as the line carries it, folder parts and all
   bool name_cut = false;  // the line was longer than kMaxLineKept: its name is cut short
@@ -19,6 +19,7 @@ struct BeginLine {
   // sections, whose data stands between their cut lines and nowhere else.
   bool framed = false;
   std::string quote_marks;  // the marks of a reply it stood behind ("> ")
+  Form form = Form::kTraditional;
 };
 
 // What a begin line is, judged with the lines after it.

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The most digits of a series' first number looked for: "big.0001".
+constexpr int kWidestNumber = 4;
+
 // The last path component of a begin-line name: after the last "/", "\" or
 // ":", so "../../.profile" gives ".profile" and "C:\DATA\X.EXE" gives "X.EXE".
 std::string last_component(const std::string& name) {
@@ -61,6 +64,9 @@ struct Decoding {
   DecodeEvents& events;
   const bool merging;
   const LineReading reading;
+  // With merging, the digits of the series' numbers: "big.1" or, as other
+  // encoders number their parts, "big.001".
+  int width = 1;
 
   TextFile input;
   LineReader lines{input};
@@ -85,7 +91,7 @@ struct Decoding {
 // itself, or with merging its name cut after the first "." of the file's
 // own name with the number appended.
 std::string section_file(const Decoding& d, std::int64_t number) {
-  return d.merging ? section_name(d.input_name, number) : d.input_name;
+  return d.merging ? section_name(d.input_name, number, d.width) : d.input_name;
 }
 
 // Whether `existing`, a file standing at the output's name, is one the
@@ -168,8 +174,10 @@ void report_later_sections(Decoding& d, std::int64_t stopped_at) {
   std::int64_t later = 0, first = 0, last = 0;
   for_each_name_after(prefix, [&](const NameAfter& entry) {
     const std::string_view rest = entry.rest;
-    // The names the series gives its sections: digits with no leading 0.
-    if (rest.empty() || rest.size() > 18 || rest[0] == '0' ||
+    // The names the series gives its sections: digits, as many as its
+    // width, or more with no leading 0.
+    const auto width = static_cast<std::size_t>(d.width);
+    if (rest.size() < width || rest.size() > 18 || (rest.size() > width && rest[0] == '0') ||
         !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return;
     }
@@ -180,8 +188,8 @@ void report_later_sections(Decoding& d, std::int64_t stopped_at) {
     ++later;
   });
   if (later > 0) {
-    d.events.later_sections_unread(section_name(d.input_name, first),
-                                   section_name(d.input_name, last), later, d.output_name);
+    d.events.later_sections_unread(section_name(d.input_name, first, d.width),
+                                   section_name(d.input_name, last, d.width), later, d.output_name);
   }
 }
 
@@ -288,11 +296,20 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   const auto result = [&d](DecodeOutcome outcome) -> DecodeResult {
     return {outcome, d.files_written};
   };
+  // The width of the series' numbers is that of the first section found.
+  for (int width = 1; d.merging && width <= kWidestNumber; ++width) {
+    FileIdentity found;
+    if (identity_of(section_name(input_name, 1, width), found)) {
+      d.width = width;
+      break;
+    }
+  }
   d.section = section_file(d, 1);
   events.opening_section(d.section);
   const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
   if (opened != InputOpen::kOpened) {
-    if (!d.merging) {
+    // The first section is named as the one input is.
+    if (!d.merging || opened == InputOpen::kCannotOpen) {
       events.input_unopened(d.section);
       return result(DecodeOutcome::kInputUnopened);
     }

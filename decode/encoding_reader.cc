@@ -43,9 +43,13 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
 }  // namespace
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
-    : framed_(begin.framed), reading_(reading), quote_marks_(begin.quote_marks) {}
+    : framed_(begin.framed),
+      form_(begin.form),
+      reading_(reading),
+      quote_marks_(begin.quote_marks) {}
 
 SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool first) {
+  lines.set_form(form_);
   section_ = SectionFacts();
   place_ = Place();
   if (first) {
@@ -179,6 +183,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
 }
 
 bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
+  if (form_ == Form::kBase64) return take_base64_in_bulk(lines, out);
   TextFile& file = lines.file();
   bool any = false;
   for (;;) {
@@ -205,7 +210,37 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
   }
 }
 
+bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
+  // Lines of the length of the encoding's first, once it is known.
+  if (full_count_ <= 0) return false;
+  TextFile& file = lines.file();
+  bool any = false;
+  for (;;) {
+    const std::string_view text = file.buffered();
+    unsigned char* room = out.reserve(kMaxRequest);
+    std::size_t written = 0;
+    std::size_t taken_lines = 0;
+    const std::size_t taken =
+        decode_base64_lines(text.data(), text.size(), room, kMaxRequest - kBulkSlack, written,
+                            taken_lines, static_cast<std::size_t>(full_count_));
+    if (taken == 0) return any;
+    out.commit(written);
+    data_decoded(full_count_, static_cast<std::int64_t>(taken_lines));
+    file.skip(taken, taken_lines);
+    any = true;
+  }
+}
+
 void EncodingReader::write_line(std::string_view text, ByteSink& out) {
+  if (form_ == Form::kBase64) {
+    // A line's length stands for its count: the first is the full lines'.
+    // (A base64 line may be as long as a line is kept.)
+    base64_bytes_.resize(text.size());
+    const std::size_t bytes = decode_base64_line(text, base64_bytes_.data()).value_or(0);
+    out.write(base64_bytes_.data(), bytes);
+    data_decoded(static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)), 1);
+    return;
+  }
   unsigned char* room = out.reserve(kMaxLineCount);
   out.commit(decode_text(text, room));
   data_decoded(six_bit_value(text.front()), 1);

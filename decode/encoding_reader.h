@@ -127,6 +127,7 @@ class EncodingReader {
   // A run of whole data lines straight from the file's buffer; false when
   // the buffer does not start with one.
   bool take_in_bulk(LineReader& lines, ByteSink& out);
+  bool take_base64_in_bulk(LineReader& lines, ByteSink& out);
   void write_line(std::string_view text, ByteSink& out);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
@@ -147,9 +148,12 @@ class EncodingReader {
   void mail_ends();
 
   const bool framed_;
+  const Form form_;
   const LineReading reading_;
   const std::string quote_marks_;
-  int full_count_ = -1;  // the count of the encoding's first data line; -1 before one
+  // The count of the encoding's first data line (in base64, its length);
+  // -1 before one.
+  int full_count_ = -1;
   SectionFacts section_;
   Place place_;
   // Lines skipped as mail text that may have been the data's end, its
@@ -161,6 +165,7 @@ class EncodingReader {
   // line. Its end line may come after mail text, or in the next section.
   bool data_ended_ = false;
   BeginLine next_begin_;
+  std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };
 
 #endif  // DECODE_ENCODING_READER_H_

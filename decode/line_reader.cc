@@ -62,9 +62,12 @@ constexpr int kLinesForEscapes = 1000;
 
 bool is_data(LineKind kind) { return kind == LineKind::kData || kind == LineKind::kTerminator; }
 
-// A data line of exactly the length its count calls for.
-bool exact_data_line(std::string_view text) {
-  return is_data(kind_of(text)) && text.size() == data_line_chars(six_bit_value(text.front()));
+// A data line of exactly the length its count calls for, or of base64.
+bool exact_data_line(std::string_view text, Form form) {
+  const LineKind kind = kind_of(text, form);
+  return form == Form::kBase64
+             ? kind == LineKind::kData
+             : is_data(kind) && text.size() == data_line_chars(six_bit_value(text.front()));
 }
 
 }  // namespace
@@ -88,7 +91,7 @@ bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) c
   return false;
 }
 
-LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKind kind) {
+LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKind kind) const {
   if (text.size() > kTransferEncoding.size() &&
       std::equal(kTransferEncoding.begin(), kTransferEncoding.end(), text.begin(),
                  [](char a, char b) { return a == to_lower(b); })) {
@@ -114,7 +117,8 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
   }
   // A line too long for a data line that its escapes, undone, make one.
   std::string undone;
-  if (kind == LineKind::kText && !undo_quoted_printable(text, undone) && is_data(kind_of(undone))) {
+  if (kind == LineKind::kText && !undo_quoted_printable(text, undone) &&
+      is_data(kind_of(undone, form_))) {
     return MailEscapes::kQuotedPrintable;
   }
   return MailEscapes::kUnknown;
@@ -127,7 +131,7 @@ LineReader::MailEscapes LineReader::escapes_ahead() {
   for (int read = 0; read < kLinesForEscapes && shown == MailEscapes::kUnknown && next_raw(raw);
        ++read) {
     const std::string_view text = unquoted(raw.text);
-    const LineKind kind = kind_of(text);
+    const LineKind kind = kind_of(text, form_);
     // The mail, or its encoding, ends there.
     if (starts_mail(text) || kind == LineKind::kEnd || kind == LineKind::kCut ||
         kind == LineKind::kBegin) {
@@ -180,10 +184,10 @@ bool LineReader::next(Line& line) {
   line.quote_marks = {};
   std::string_view text = unquoted(raw.text);
   if (starts_mail(text)) start_mail();
-  LineKind kind = kind_of(text);
+  LineKind kind = kind_of(text, form_);
   if (kind == LineKind::kText && quote_.empty()) {
     if (const std::size_t marks = quote_marks(text)) {
-      const LineKind quoted = kind_of(text.substr(marks));
+      const LineKind quoted = kind_of(text.substr(marks), form_);
       if (quoted == LineKind::kBegin || quoted == LineKind::kCut) {
         line.quote_marks = text.substr(0, marks);
         text.remove_prefix(marks);
@@ -251,11 +255,11 @@ bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind,
     part = unquoted(read_on.back().text);
     // A data line of its own is no rest of a line broken early: "#9V=" then
     // "#86)C" are a stripped line whose last character is "=", and a line.
-    if (!mail_break && exact_data_line(part)) break;
+    if (!mail_break && exact_data_line(part, form_)) break;
     broken = true;
   }
   if (whole) {
-    const LineKind restored = kind_of(restored_);
+    const LineKind restored = kind_of(restored_, form_);
     // A line of the encoding, exactly: mail text that holds an "=" stays
     // mail text. A stripped line is taken so only in a mail sent as
     // quoted-printable, or when the line as sent could be no data line.

@@ -34,6 +34,9 @@ class LineReader {
 
   // A new text starts in the file: no quote marks, nothing given back.
   void start_text();
+  // Lines are judged in `form` from now on: that of the encoding being read.
+  void set_form(Form form) { form_ = form; }
+  Form form() const { return form_; }
   // Another mail may start after here (an encoding ended, a section's cut
   // line closed it): what the mail before showed of how it was sent no
   // longer holds, since a mailbox holds mails sent either way. A mailbox's
@@ -83,7 +86,7 @@ class LineReader {
   // Content-Transfer-Encoding header; an "=" that starts no escape in a line
   // of the data's shape; a line too long for a data line that its escapes,
   // undone, make one.
-  static MailEscapes escapes_shown(std::string_view text, LineKind kind);
+  MailEscapes escapes_shown(std::string_view text, LineKind kind) const;
   // What the lines after this one tell of it, up to the end of the mail
   // or of its encoding; read ahead and given back.
   MailEscapes escapes_ahead();
@@ -102,6 +105,7 @@ class LineReader {
   std::vector<std::size_t> marks_;
   std::vector<Raw> recorded_;
   std::string quote_;
+  Form form_ = Form::kTraditional;
   // How the mail being read was sent, as far as it has shown. Sent as
   // quoted-printable, "=" and two hexadecimal digits are an escape in every
   // line: "=2E", a lone "." so escaped, is the "." of a stripped data line,

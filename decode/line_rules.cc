@@ -9,16 +9,31 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool in_base64(char c) { return kBase64Alphabet.find(c) != std::string_view::npos; }
+
+LineKind base64_kind(std::string_view text) {
+  if (text.starts_with(kBase64End) &&
+      std::all_of(text.begin() + kBase64End.size(), text.end(), is_blank)) {
+    return LineKind::kEnd;
+  }
+  if (text.size() % 4 != 0) return LineKind::kText;
+  std::size_t pad = 0;
+  while (pad < 2 && text[text.size() - 1 - pad] == kBase64Pad) ++pad;
+  const std::string_view cells = text.substr(0, text.size() - pad);
+  return std::all_of(cells.begin(), cells.end(), in_base64) ? LineKind::kData : LineKind::kText;
+}
+
 }  // namespace
 
-LineKind kind_of(std::string_view text) {
+LineKind kind_of(std::string_view text, Form form) {
   if (text.empty()) return LineKind::kEmpty;
   if (text == kCutLine) return LineKind::kCut;
+  if (text.starts_with("begin") && read_begin_line(text)) return LineKind::kBegin;
+  if (form == Form::kBase64) return base64_kind(text);
   if (text.starts_with(kEndMark) &&
       std::all_of(text.begin() + kEndMark.size(), text.end(), is_blank)) {
     return LineKind::kEnd;
   }
-  if (text.starts_with(kBeginMark) && read_begin_line(text)) return LineKind::kBegin;
   const int count = six_bit_value(text.front());
   const std::size_t length = data_line_chars(count);
   const bool form_only = std::all_of(text.begin(), text.end(), in_form);
@@ -33,14 +48,21 @@ LineKind kind_of(std::string_view text) {
 }
 
 std::optional<BeginFields> read_begin_line(std::string_view text) {
-  if (!text.starts_with(kBeginMark)) return std::nullopt;
-  std::size_t i = kBeginMark.size();
+  BeginFields fields;
+  std::size_t i;
+  if (text.starts_with(kBeginMark)) {
+    i = kBeginMark.size();
+  } else if (text.starts_with(kBase64BeginMark)) {
+    i = kBase64BeginMark.size();
+    fields.form = Form::kBase64;
+  } else {
+    return std::nullopt;
+  }
   while (i < text.size() && is_space(text[i])) ++i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   const std::size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '7') ++i;
   if (i == digits) return std::nullopt;
-  BeginFields fields;
   fields.mode_digits = i - digits;
   while (i < text.size() && is_space(text[i])) ++i;
   std::size_t end = text.size();

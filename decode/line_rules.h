@@ -7,17 +7,20 @@
 
 // What each line of an encoded text is. Every line is of exactly one kind,
 // told from the line alone (without its line break) by the first rule of
-// this table that it meets; what the kinds mean where they stand is the
-// reader's part (decode/encoding_reader.h). "The form" is the characters an
-// encoding is made of, space to "`" (0x20 to 0x60); n is the count the first
-// character stands for, and L = 1 + 4 * ceil(n / 3) the length of a data
-// line of n bytes.
+// this table that it meets, in the form of the encoding it is read in; what
+// the kinds mean where they stand is the reader's part
+// (decode/encoding_reader.h).
+//
+// The traditional form, this program's: its characters are space to "`"
+// (0x20 to 0x60); n is the count the first character stands for, and
+// L = 1 + 4 * ceil(n / 3) the length of a data line of n bytes.
 //
 //   kind         rule                                          example
 //   kEmpty       no character                                  ""
 //   kCut         the cut line                                  "-----...CUT HERE-----..."
+//   kBegin       "begin " or "begin-base64 ", an octal mode,    "begin 644 big.zip"
+//                a name
 //   kEnd         "end", then blanks only                       "end"
-//   kBegin       "begin ", an octal mode, a name               "begin 644 big.zip"
 //   kTerminator  the form only, n = 0, length 1 or 2           "`", " "
 //   kData        the form only, n > 0, length L or L + 1       "#86)C"
 //   kStripped    the form only, shorter than L, its last       "M": 45 zero bytes whose
@@ -26,10 +29,22 @@
 //   kText        anything else                                 "Hello,", "end of the week."
 //
 // The one character more than L that a data line may carry is the check
-// character some encoders add, or a blank a mailer added. A line that a
-// mailer sent on as quoted-printable is judged once that is undone
-// (decode/line_reader.h), and a line quoted in a reply once its quote
-// marks are taken off.
+// character some encoders add, or a blank a mailer added.
+//
+// The base64 form other encoders write ("begin-base64"): its characters are
+// base64's (codec/line_format.h), 4 of them for 3 bytes, "=" filling the
+// last cell of the last line.
+//
+//   kind         rule                                          example
+//   kEmpty, kCut, kBegin: as in the traditional form
+//   kEnd         "====", then blanks only                      "===="
+//   kData        base64's characters, a multiple of 4 of       "YWJj", "YQ=="
+//                them, "=" in the last one or two places only
+//   kText        anything else                                 "Hello,", "Best"
+//
+// A line that a mailer sent on as quoted-printable is judged once that is
+// undone (decode/line_reader.h), and a line quoted in a reply once its
+// quote marks are taken off.
 enum class LineKind {
   kEmpty,
   kCut,
@@ -42,19 +57,23 @@ enum class LineKind {
   kText,
 };
 
-LineKind kind_of(std::string_view text);
+// The forms an encoding may come in.
+enum class Form { kTraditional, kBase64 };
+
+LineKind kind_of(std::string_view text, Form form);
 
 // Whether `c` is a character of the form.
 constexpr bool in_form(char c) { return c >= ' ' && c <= '`'; }
 
-// What a begin line carries: "begin", a blank, an octal mode (a sign
-// allowed before its digits, which end at the first other character, so
-// "begin 689 x" has the mode 6), blanks, and the name: the rest of the
-// line, without the blanks at its end, so that "begin 644 My Documents.zip"
-// names "My Documents.zip".
+// What a begin line carries: "begin" (or "begin-base64"), a blank, an
+// octal mode (a sign allowed before its digits, which end at the first
+// other character, so "begin 689 x" has the mode 6), blanks, and the name:
+// the rest of the line, without the blanks at its end, so that "begin 644
+// My Documents.zip" names "My Documents.zip".
 struct BeginFields {
   std::string_view name;
   std::size_t mode_digits = 0;  // encoders write three or four: "644", "0755"
+  Form form = Form::kTraditional;
 };
 // Nothing when `text` is no begin line: "begin with this one..." has no
 // mode.

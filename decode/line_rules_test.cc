@@ -47,7 +47,7 @@ TEST(LineRules, EachLineIsOfOneKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(kind_of(c.text), c.kind);
+    EXPECT_EQ(kind_of(c.text, Form::kTraditional), c.kind);
   }
 }
 

@@ -182,13 +182,13 @@ TEST_F(DecodeWords, MergeEndsAtAMissingSection) {
       "    Press any key to continue...\r\n"));
   EXPECT_EQ(take_key_waits(), 2);
 
-  // No section at all: no output, nothing to warn of.
+  // No section at all: the first is named as the one input is, and no
+  // output is made.
   EXPECT_EQ(decode("nothing", true), DecodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "Opening input file nothing.1 for decoding...\r\n"
-            "    Unable to open next file (nothing.1)\r\n    ...assuming no more sections."
-            "    Press any key to continue...\r\n");
-  EXPECT_EQ(take_key_waits(), 1);
+            "Unable to open input file nothing.1!\r\n");
+  EXPECT_EQ(take_key_waits(), 0);
 }
 
 TEST_F(DecodeWords, MergeReadsNoSectionThatIsNotARegularFile) {
@@ -492,8 +492,7 @@ TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(decode("in\0.uue"s, true), DecodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "Opening input file in\\x00.1 for decoding...\r\n"
-            "    Unable to open next file (in\\x00.1)\r\n"
-            "    ...assuming no more sections.\r\n"s);
+            "Unable to open input file in\\x00.1!\r\n"s);
   settings_.merge_multiple_files = false;
   settings_.interactive = true;
   output_name_ = "notes.txt\0.x"s;

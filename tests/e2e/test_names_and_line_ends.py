@@ -196,12 +196,11 @@ class SectionsThatAreNoFiles(PelkanCase):
             with self.subTest(typed=typed):
                 section = typed.split(".")[0] + ".1"
                 out = self.run_pelkan("-m", "-d" + typed, timeout=20)
-                why = ("Not reading next file (%s): it is not a regular file" if ON_WINDOWS
-                       else "Unable to open next file (%s)") % section
+                said = ("    Not reading next file (%s): it is not a regular file\r\n"
+                        "    ...assuming no more sections.\r\n" if ON_WINDOWS
+                        else "Unable to open input file %s!\r\n") % section
                 self.assertEqual(out, ABOUT_BATCH + screen(
-                    "Opening input file %s for decoding...\r\n"
-                    "    %s\r\n"
-                    "    ...assuming no more sections.\r\n" % (section, why)))
+                    "Opening input file %s for decoding...\r\n%s" % (section, said)))
                 self.assertEqual(os.listdir(self.dir), [])
 
 
