@@ -39,8 +39,12 @@ LineKind kind_of(std::string_view text, Form form) {
   const bool form_only = std::all_of(text.begin(), text.end(), in_form);
   if (form_only) {
     // A mailer strips a line's blanks from its end: a short line that still
-    // ends in one ("-- ") lost none.
-    if (text.size() < length) return text.back() == ' ' ? LineKind::kText : LineKind::kStripped;
+    // ends in one ("-- ") lost none, and one that holds a "`" comes from an
+    // encoder that writes "`" for a zero, not the blank a mailer strips.
+    if (text.size() < length) {
+      return text.back() == ' ' || text.find('`') != std::string_view::npos ? LineKind::kText
+                                                                           : LineKind::kStripped;
+    }
     if (text.size() <= length + 1) return count == 0 ? LineKind::kTerminator : LineKind::kData;
     return LineKind::kText;
   }

@@ -24,7 +24,7 @@
 //   kTerminator  the form only, n = 0, length 1 or 2           "`", " "
 //   kData        the form only, n > 0, length L or L + 1       "#86)C"
 //   kStripped    the form only, shorter than L, its last       "M": 45 zero bytes whose
-//                character no blank                            blanks a mailer stripped
+//                character no blank, no "`" in it              blanks a mailer stripped
 //   kOdd         length L, a character outside the form        "#86)c"
 //   kText        anything else                                 "Hello,", "end of the week."
 //

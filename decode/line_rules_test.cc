@@ -32,6 +32,7 @@ TEST(LineRules, EachLineIsOfOneKind) {
       {"#86)CZZ", LineKind::kText},  // two too many
       {"M", LineKind::kStripped},    // 45 zero bytes, their blanks stripped
       {"#86)", LineKind::kStripped},
+      {"#8`)", LineKind::kText},  // an encoder writing "`" for zero writes no blanks
       {"-- ", LineKind::kText},  // short, but its blank is still there: a signature's mark
       {"--", LineKind::kStripped},
       {"MAILER-DAEMON", LineKind::kStripped},
