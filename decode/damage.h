@@ -39,6 +39,9 @@ class DamageReport {
   // Lines of the length a data line has but with characters outside the
   // form, decoded as data where data stands around them.
   void odd_decoded(const LineCount& lines) { odd_.add(lines); }
+  // Lines decoded as they stand that, sent as quoted-printable, would have
+  // been other lines of the encoding, nothing in their mail telling which.
+  void escapes_doubtful(const LineCount& lines) { escapes_doubtful_.add(lines); }
   // The section file ended.
   void end_of_section();
 
@@ -50,8 +53,11 @@ class DamageReport {
   const LineCount& doubtful() const { return doubtful_; }
   const LineCount& doubtful_decoded() const { return doubtful_decoded_; }
   const LineCount& odd() const { return odd_; }
+  const LineCount& escapes_doubtful() const { return escapes_doubtful_; }
   bool any() const {
-    return damaged_.count + doubtful_.count + doubtful_decoded_.count + odd_.count > 0;
+    return damaged_.count + doubtful_.count + doubtful_decoded_.count + odd_.count +
+               escapes_doubtful_.count >
+           0;
   }
 
  private:
@@ -63,6 +69,7 @@ class DamageReport {
   LineCount doubtful_;
   LineCount doubtful_decoded_;
   LineCount odd_;
+  LineCount escapes_doubtful_;
 };
 
 #endif  // DECODE_DAMAGE_H_

@@ -93,6 +93,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       release_empty_line(out);
       settle(Follower::kData, out);
       write_line(line.text, out);
+      if (line.escapes_doubtful) section_.damage.escapes_doubtful({1, line.number});
       break;
     case LineKind::kTerminator:
       release_empty_line(out);
@@ -256,6 +257,7 @@ void EncodingReader::take_tail(ByteSink& out) {
   if (tail_.lines == 0) return;
   out.write(tail_.bytes.data(), tail_.bytes.size());
   section_.damage.doubtful_decoded({tail_.lines, tail_.first_line});
+  section_.damage.escapes_doubtful(tail_.escapes_doubtful);
   tail_ = HeldRun();
 }
 
@@ -285,6 +287,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   ++run.lines;
   if (full) run.full.add(1, line.number);
   if (line.kind == LineKind::kOdd) run.odd.add(1, line.number);
+  if (line.escapes_doubtful) run.escapes_doubtful.add(1, line.number);
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
@@ -333,6 +336,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
   if (data) {
     out.write(run.bytes.data(), run.bytes.size());
     section_.damage.odd_decoded(run.odd);
+    section_.damage.escapes_doubtful(run.escapes_doubtful);
     data_decoded(run.full_count, run.lines);
   } else {
     // Lines that end in a short one may be the end of the data, cut from

@@ -100,6 +100,7 @@ class EncodingReader {
     int full_count = 0;  // the count of the encoding's full lines, as this run takes it
     LineCount full;      // its lines with that count
     LineCount odd;
+    LineCount escapes_doubtful;
     bool last_full = true;
     int last_count = 0;
     bool last_stripped = false;

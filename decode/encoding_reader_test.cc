@@ -338,23 +338,30 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   struct Case {
     const char* what;
     std::string text, bytes;
+    std::int64_t escapes_doubtful;
   };
   const Case cases[] = {
       {"its header says so",
        "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + escaped + "\n" + kEnding,
-       qp_bytes},
+       qp_bytes, 0},
       {"its header says it was sent as it is",
-       "Content-Transfer-Encoding: 7bit\n\n" + kBegin + escaped + "\n" + kEnding, raw_bytes},
+       "Content-Transfer-Encoding: 7bit\n\n" + kBegin + escaped + "\n" + kEnding, raw_bytes, 0},
+      {"its headers say nothing of it: sent as it is",
+       "From: a\nSubject: x\n\n" + kBegin + escaped + "\n" + kEnding, raw_bytes, 0},
       {"a line after it holds an escape no mail program writes",
-       kBegin + escaped + "\n" + plain + "\n" + kEnding, raw_bytes + bytes_of(plain)},
-      {"nothing else tells: =3D is how a mail program writes =", kBegin + escaped + "\n" + kEnding,
-       qp_bytes},
+       kBegin + escaped + "\n" + plain + "\n" + kEnding, raw_bytes + bytes_of(plain), 0},
+      // Nothing tells: read as it stands, and said.
+      {"a mail without headers", kBegin + escaped + "\n" + kEnding, raw_bytes, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Read read = read_series({c.text});
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    std::int64_t escapes_doubtful = 0;
+    for (const SectionFacts& s : read.sections)
+      escapes_doubtful += s.damage.escapes_doubtful().count;
+    EXPECT_EQ(escapes_doubtful, c.escapes_doubtful);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "decode/line_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "codec/line_format.h"
@@ -55,6 +56,17 @@ bool escapes_of_mail_programs(std::string_view text) {
     any = true;
   }
   return any;
+}
+
+// Whether `text` is a mail header: a name of letters, digits and "-", a
+// ":", then a blank or nothing ("Subject: part 2").
+bool is_header(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-')) {
+    ++i;
+  }
+  return i > 0 && std::isalpha(static_cast<unsigned char>(text.front())) && i < text.size() &&
+         text[i] == ':' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t');
 }
 
 // So many lines are read ahead for what tells how a mail was sent.
@@ -124,6 +136,30 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
   return MailEscapes::kUnknown;
 }
 
+void LineReader::learn_headers(std::string_view text) {
+  switch (headers_) {
+    case Headers::kPast:
+      return;
+    case Headers::kBefore:
+      if (is_header(text)) {
+        headers_ = Headers::kIn;
+      } else if (!text.empty()) {
+        headers_ = Headers::kPast;  // a mail without headers
+      }
+      return;
+    case Headers::kIn:
+      if (text.empty()) {
+        // A mail whose headers say nothing of how it was sent was sent as
+        // it is.
+        headers_ = Headers::kPast;
+        if (escapes_ == MailEscapes::kUnknown) escapes_ = MailEscapes::kPlain;
+      } else if (!is_header(text) && text.front() != ' ' && text.front() != '\t') {
+        headers_ = Headers::kPast;  // no header block after all
+      }
+      return;
+  }
+}
+
 LineReader::MailEscapes LineReader::escapes_ahead() {
   mark();
   MailEscapes shown = MailEscapes::kUnknown;
@@ -149,6 +185,7 @@ void LineReader::start_text() {
   recorded_.clear();
   quote_.clear();
   escapes_ = MailEscapes::kUnknown;
+  headers_ = Headers::kBefore;
 }
 
 bool LineReader::next_raw(TextLine& line) {
@@ -182,8 +219,13 @@ bool LineReader::next(Line& line) {
   line.number = raw.number;
   line.cut = raw.cut;
   line.quote_marks = {};
+  line.escapes_doubtful = false;
   std::string_view text = unquoted(raw.text);
-  if (starts_mail(text)) start_mail();
+  if (starts_mail(text)) {
+    start_mail();
+  } else {
+    learn_headers(text);
+  }
   LineKind kind = kind_of(text, form_);
   if (kind == LineKind::kText && quote_.empty()) {
     if (const std::size_t marks = quote_marks(text)) {
@@ -209,12 +251,16 @@ bool LineReader::next(Line& line) {
     first_.assign(text);
     text = first_;
     escapes_ = escapes_ahead();
-    // When nothing after it tells, the line itself does: its escapes are
-    // those a mail program writes ("=3D" for "=", "=2E" for a lone "."),
-    // which stand in a line of the data's shape sent as it is once in some
-    // four thousand lines that hold an "=".
+    // When nothing tells, the line is read as it stands; if its escapes
+    // are those a mail program writes ("=3D" for "=") and undone they too
+    // make a line of the encoding, which reading is right no one can tell.
     if (escapes_ == MailEscapes::kUnknown && escapes_of_mail_programs(text)) {
-      escapes_ = MailEscapes::kQuotedPrintable;
+      std::string undone;
+      const LineKind undone_kind =
+          undo_quoted_printable(text, undone) ? LineKind::kText : kind_of(undone, form_);
+      line.escapes_doubtful = undone_kind == LineKind::kData ||
+                              undone_kind == LineKind::kStripped ||
+                              undone_kind == LineKind::kTerminator;
     }
   }
   if (may_be_quoted_printable(text, kind)) {

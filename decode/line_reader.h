@@ -21,6 +21,9 @@ struct Line {
   // A begin or cut line that stood behind quote marks no reply had shown
   // before ("> begin 644 x"): the marks, for the reader to adopt.
   std::string_view quote_marks;
+  // Read as it stands, though undone as quoted-printable it would be a line
+  // of the encoding too, and nothing in its mail tells how it was sent.
+  bool escapes_doubtful = false;
 };
 
 // The lines of one text file, each judged once. A reader of this kind
@@ -41,7 +44,10 @@ class LineReader {
   // line closed it): what the mail before showed of how it was sent no
   // longer holds, since a mailbox holds mails sent either way. A mailbox's
   // "From " line starts a mail too.
-  void start_mail() { escapes_ = MailEscapes::kUnknown; }
+  void start_mail() {
+    escapes_ = MailEscapes::kUnknown;
+    headers_ = Headers::kBefore;
+  }
 
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
@@ -90,6 +96,9 @@ class LineReader {
   // What the lines after this one tell of it, up to the end of the mail
   // or of its encoding; read ahead and given back.
   MailEscapes escapes_ahead();
+  // Follows a mail's header block: one that ends without saying how the
+  // mail was sent tells a mail sent as it is.
+  void learn_headers(std::string_view text);
   // Undoes quoted-printable in `first` (a line of kind `kind`, read as
   // `line`), reading on over soft breaks; true with `line` set when that
   // gives a line of the encoding, else every line read on is given back.
@@ -112,6 +121,8 @@ class LineReader {
   // not the three characters. Sent as it is, only a line that can be no
   // data line as it stands is tried with its escapes undone.
   MailEscapes escapes_ = MailEscapes::kUnknown;
+  enum class Headers { kBefore, kIn, kPast };
+  Headers headers_ = Headers::kBefore;
   std::string first_;     // the first line of a quoted-printable one, kept
   std::string restored_;  // a line with quoted-printable undone
 };

@@ -43,7 +43,7 @@ LineKind kind_of(std::string_view text, Form form) {
     // encoder that writes "`" for a zero, not the blank a mailer strips.
     if (text.size() < length) {
       return text.back() == ' ' || text.find('`') != std::string_view::npos ? LineKind::kText
-                                                                           : LineKind::kStripped;
+                                                                            : LineKind::kStripped;
     }
     if (text.size() <= length + 1) return count == 0 ? LineKind::kTerminator : LineKind::kData;
     return LineKind::kText;

@@ -33,7 +33,7 @@ TEST(LineRules, EachLineIsOfOneKind) {
       {"M", LineKind::kStripped},    // 45 zero bytes, their blanks stripped
       {"#86)", LineKind::kStripped},
       {"#8`)", LineKind::kText},  // an encoder writing "`" for zero writes no blanks
-      {"-- ", LineKind::kText},  // short, but its blank is still there: a signature's mark
+      {"-- ", LineKind::kText},   // short, but its blank is still there: a signature's mark
       {"--", LineKind::kStripped},
       {"MAILER-DAEMON", LineKind::kStripped},
       {"#86)c", LineKind::kOdd},      // "c" is no character of the form

@@ -112,6 +112,12 @@ void DecodeMessages::damage_found(const std::string& section, const std::string&
               : "they stand where mail text may stand, so ",
           out, " may be corrupt.\r\n");
   }
+  if (damage.escapes_doubtful().count > 0) {
+    print("    ", file, ": ", count_of(damage.escapes_doubtful().count, "line"),
+          " decoded as it stands, the first at line ",
+          std::to_string(damage.escapes_doubtful().first),
+          ", which may have been sent as quoted-printable: ", out, " may be corrupt.\r\n");
+  }
   if (damage.odd().count > 0) {
     print("    ", file, ": ", count_of(damage.odd().count, "line"),
           " that no encoder writes decoded as data, the first at line ",

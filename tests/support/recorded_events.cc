@@ -75,7 +75,10 @@ void RecordedDecodeEvents::damage_found(const std::string& section, const std::s
   events.push_back(
       "damage " + section + " in " + output + ": " + counted("damaged", damage.damaged()) + ", " +
       counted("doubtful", damage.doubtful()) + ", " +
-      counted("doubtful decoded", damage.doubtful_decoded()) + ", " + counted("odd", damage.odd()));
+      counted("doubtful decoded", damage.doubtful_decoded()) + ", " + counted("odd", damage.odd()) +
+      (damage.escapes_doubtful().count > 0
+           ? ", " + counted("escapes doubtful", damage.escapes_doubtful())
+           : std::string()));
 }
 void RecordedDecodeEvents::section_cut_short(const std::string& section, const std::string& output,
                                              std::int64_t lines, std::int64_t most_lines) {
