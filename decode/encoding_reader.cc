@@ -40,6 +40,15 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
   return static_cast<std::size_t>(count);
 }
 
+// The whole lines at the front of `text` before the first that holds an
+// "=", as many bytes of it.
+std::size_t before_escapes(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return text.size();
+  const std::size_t line_start = text.rfind('\n', equals);
+  return line_start == std::string_view::npos ? 0 : line_start + 1;
+}
+
 }  // namespace
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
@@ -188,10 +197,13 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
   TextFile& file = lines.file();
   bool any = false;
   for (;;) {
-    const std::string_view text = file.buffered();
+    std::string_view text = file.buffered();
     // A terminator is no data line to the reader: the lines after it are
     // judged by what it means.
     if (!text.empty() && six_bit_value(text.front()) == 0) return any;
+    // Before its mail has told how it was sent, a line with an "=" is read
+    // by itself, for what its escapes may be: the run ends before it.
+    if (lines.escapes_unknown()) text = text.substr(0, before_escapes(text));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
@@ -217,7 +229,8 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
   TextFile& file = lines.file();
   bool any = false;
   for (;;) {
-    const std::string_view text = file.buffered();
+    std::string_view text = file.buffered();
+    if (lines.escapes_unknown()) text = text.substr(0, before_escapes(text));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;

@@ -71,6 +71,9 @@ class LineReader {
   bool reads_the_file() const {
     return given_back_.empty() && quote_.empty() && escapes_ != MailEscapes::kQuotedPrintable;
   }
+  // Whether nothing has told yet how the mail being read was sent: then a
+  // line with an "=" is read by itself, for what its escapes may be.
+  bool escapes_unknown() const { return escapes_ == MailEscapes::kUnknown; }
   TextFile& file() { return file_; }
 
  private:
