@@ -27,14 +27,16 @@ constexpr int kLinesLookedAhead = 64;
 
 // Reads the lines after a begin line: whether they are the encoding's data.
 // In a `framed` encoding, the cut line closing its first section may end
-// the data read.
-bool reads_as_data(LineReader& lines, bool framed) {
+// the data read. An empty file's encoding, its terminator and end line
+// alone, counts only `as_encoders_write` (a mode of three digits or more):
+// two words of mail text can have that shape.
+bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   Line line;
   if (!lines.next(line)) return false;
   if (lines.form() == Form::kBase64) {
     // Base64's lines, or the closing line of an empty file. (A file of
     // zero bytes is "AAAA..." there, no rule.)
-    return line.kind == LineKind::kData || line.kind == LineKind::kEnd;
+    return line.kind == LineKind::kData || (line.kind == LineKind::kEnd && as_encoders_write);
   }
   if (is_rule(line.text)) return false;
   switch (line.kind) {
@@ -42,7 +44,7 @@ bool reads_as_data(LineReader& lines, bool framed) {
       return true;
     case LineKind::kTerminator:
     case LineKind::kEmpty:
-      return lines.next(line) && line.kind == LineKind::kEnd;
+      return as_encoders_write && lines.next(line) && line.kind == LineKind::kEnd;
     case LineKind::kStripped:
     case LineKind::kOdd:
       break;
@@ -93,7 +95,7 @@ BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool fra
   const Form before = lines.form();
   lines.set_form(fields ? fields->form : before);
   lines.mark();
-  bool data = reads_as_data(lines, framed);
+  bool data = reads_as_data(lines, framed, as_encoders_write);
   lines.rewind();
   if (!data && as_encoders_write) {
     // Cut short, perhaps: a line of the data's shape after it will do.
