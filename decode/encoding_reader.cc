@@ -100,6 +100,12 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   switch (kind) {
     case LineKind::kData:
       release_empty_line(out);
+      // A base64 line shorter than the encoding's lines stands only last:
+      // it is held until what follows tells ("MEMO" is base64 too).
+      if (form_ == Form::kBase64 && full_count_ > 0 && count_of(line.text) < full_count_) {
+        hold(line, out);
+        break;
+      }
       settle(Follower::kData, out);
       write_line(line.text, out);
       if (line.escapes_doubtful) section_.damage.escapes_doubtful({1, line.number});
@@ -245,6 +251,11 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
   }
 }
 
+int EncodingReader::count_of(std::string_view text) const {
+  // A base64 line's length stands for its count (a line is kept to 64 KiB).
+  return form_ == Form::kBase64 ? static_cast<int>(text.size()) : six_bit_value(text.front());
+}
+
 void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   if (form_ == Form::kBase64) {
     // A line's length stands for its count: the first is the full lines'.
@@ -252,7 +263,7 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
     base64_bytes_.resize(text.size());
     const std::size_t bytes = decode_base64_line(text, base64_bytes_.data()).value_or(0);
     out.write(base64_bytes_.data(), bytes);
-    data_decoded(static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)), 1);
+    data_decoded(count_of(text), 1);
     return;
   }
   unsigned char* room = out.reserve(kMaxLineCount);
@@ -290,7 +301,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   // A line short of the full count stands only last in the data: a line
   // after it cannot be data, so the run before it is mail text.
   if (run.lines > 0 && !run.last_full) settle(Follower::kText, out);
-  const int count = six_bit_value(line.text.front());
+  const int count = count_of(line.text);
   if (run.lines == 0) {
     run.first_line = line.number;
     run.after_data = place_.after_data;
@@ -304,8 +315,14 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
-  unsigned char decoded[kMaxLineCount];
-  run.bytes.append(reinterpret_cast<const char*>(decoded), decode_text(line.text, decoded));
+  if (form_ == Form::kBase64) {
+    base64_bytes_.resize(line.text.size());
+    const std::size_t bytes = decode_base64_line(line.text, base64_bytes_.data()).value_or(0);
+    run.bytes.append(reinterpret_cast<const char*>(base64_bytes_.data()), bytes);
+  } else {
+    unsigned char decoded[kMaxLineCount];
+    run.bytes.append(reinterpret_cast<const char*>(decoded), decode_text(line.text, decoded));
+  }
   if (run.after_data && run.bytes.size() >= kMaxHeldRun && run.full.count == run.lines) {
     settle(Follower::kData, out);
   }

@@ -130,6 +130,8 @@ class EncodingReader {
   bool take_in_bulk(LineReader& lines, ByteSink& out);
   bool take_base64_in_bulk(LineReader& lines, ByteSink& out);
   void write_line(std::string_view text, ByteSink& out);
+  // What a line's count is: its count character's, or in base64 its length.
+  int count_of(std::string_view text) const;
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
   // Marks that `lines` lines of data were decoded, `count` the count of the first.

@@ -126,7 +126,7 @@ std::string cells_of(std::string_view bytes, char zero) {
   return out;
 }
 
-enum class Form { kOwn, kGnu, kPython };
+enum class Form { kOwn, kGnu, kPython, kBase64 };
 
 // One file of an encoding, as its encoder wrote it, without line ends.
 struct Part {
@@ -211,26 +211,48 @@ std::vector<Part> own_parts(Choices& choices, const NamedFile& original, bool ma
   return parts;
 }
 
+// `bytes` in base64, "=" filling the last cell.
+std::string base64_of(std::string_view bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    unsigned char b[3] = {0, 0, 0};
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - at);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(bytes[at + i]);
+    const int values[4] = {b[0] >> 2, ((b[0] & 3) << 4) | (b[1] >> 4),
+                           ((b[1] & 15) << 2) | (b[2] >> 6), b[2] & 63};
+    for (std::size_t i = 0; i < 4; ++i) out += i <= n ? kAlphabet[values[i]] : '=';
+  }
+  return out;
+}
+
 // The encoding of `original` as GNU's encoder writes it (a backtick for
-// zero, mode 644) or Python's binascii (a space for zero, one space as the
-// terminator; mode 666), in parts that a person split off by hand at line
-// breaks, with or without cut lines around each.
+// zero, mode 644), as Python's binascii does (a space for zero, one space
+// as the terminator; mode 666), or in base64 as GNU's encoder writes it
+// with -m (lines of 60 characters, "===="), in parts that a person split
+// off by hand at line breaks, with or without cut lines around each.
 std::vector<Part> other_parts(Choices& choices, Form form, const NamedFile& original,
                               bool may_split, std::string& story) {
   const char zero = form == Form::kGnu ? '`' : ' ';
-  std::vector<std::string> lines = {(form == Form::kGnu ? "begin 644 " : "begin 666 ") +
+  std::vector<std::string> lines = {(form == Form::kGnu      ? "begin 644 "
+                                     : form == Form::kBase64 ? "begin-base64 644 "
+                                                             : "begin 666 ") +
                                     original.name};
   const std::string& bytes = original.bytes;
   for (std::size_t at = 0; at < bytes.size(); at += 45) {
     const std::string_view chunk = std::string_view(bytes).substr(at, 45);
-    lines.push_back(static_cast<char>(' ' + chunk.size()) + cells_of(chunk, zero));
+    lines.push_back(form == Form::kBase64
+                        ? base64_of(chunk)
+                        : static_cast<char>(' ' + chunk.size()) + cells_of(chunk, zero));
   }
-  lines.push_back(std::string(1, zero));
-  lines.push_back("end");
+  if (form != Form::kBase64) lines.push_back(std::string(1, zero));
+  lines.push_back(form == Form::kBase64 ? "====" : "end");
 
   // Where each later part starts: never before the first data line.
   std::vector<std::size_t> starts = {0};
-  const std::uint32_t wanted = may_split ? choices.below(8) : 0;
+  // (A base64 encoding of an empty file is its begin line and "====".)
+  const std::uint32_t wanted = may_split && lines.size() > 2 ? choices.below(8) : 0;
   for (std::uint32_t i = 0; i < wanted; ++i) {
     starts.push_back(choices.between(2, static_cast<std::uint32_t>(lines.size() - 1)));
   }
@@ -253,7 +275,9 @@ std::vector<Part> other_parts(Choices& choices, Form form, const NamedFile& orig
     part.first_data = (framed ? 2 : 0) + (part.first ? 1 : 0);
     parts.push_back(std::move(part));
   }
-  story += form == Form::kGnu ? ", GNU's form" : ", Python's form";
+  story += form == Form::kGnu      ? ", GNU's form"
+           : form == Form::kBase64 ? ", GNU's base64 form"
+                                   : ", Python's form";
   if (parts.size() > 1) {
     story += ", split by hand into " + std::to_string(parts.size()) + " parts" +
              (framed ? " with cut lines" : " without cut lines");
@@ -589,7 +613,7 @@ MailScenario make_mail_scenario(Choices& choices) {
                     std::string(pick(choices, kExtensions));
     story += "file " + original.name + ": ";
     original.bytes = file_bytes(choices, story);
-    const auto form = static_cast<Form>(choices.below(3));
+    const auto form = static_cast<Form>(choices.below(4));
     const std::vector<Part> parts = form == Form::kOwn
                                         ? own_parts(choices, original, series, story)
                                         : other_parts(choices, form, original, series, story);
