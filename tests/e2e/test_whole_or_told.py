@@ -252,8 +252,6 @@ def rows():
     return cases
 
 
-@unittest.skipUnless(os.environ.get("PELKAN_WHOLE_OR_TOLD"),
-                     "the decoder does not keep these yet: configure with -DPELKAN_WHOLE_OR_TOLD=ON")
 class WholeOrTold(PelkanCase):
 
     def warnings(self, out):
