@@ -40,15 +40,6 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
   return static_cast<std::size_t>(count);
 }
 
-// The whole lines at the front of `text` before the first that holds an
-// "=", as many bytes of it.
-std::size_t before_escapes(std::string_view text) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return text.size();
-  const std::size_t line_start = text.rfind('\n', equals);
-  return line_start == std::string_view::npos ? 0 : line_start + 1;
-}
-
 }  // namespace
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
@@ -207,9 +198,9 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     // A terminator is no data line to the reader: the lines after it are
     // judged by what it means.
     if (!text.empty() && six_bit_value(text.front()) == 0) return any;
-    // Before its mail has told how it was sent, a line with an "=" is read
-    // by itself, for what its escapes may be: the run ends before it.
-    if (lines.escapes_unknown()) text = text.substr(0, before_escapes(text));
+    // Before its mail has told how it was sent, a line whose escapes may
+    // be quoted-printable's is read by itself: the run ends before it.
+    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(text));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
@@ -218,12 +209,14 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (taken == 0) return any;
     out.commit(written);
     data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines));
-    // A run that ends in a terminator ends the data, as the terminator
-    // read by itself does.
+    // A run that ends in a terminator (one character, its count 0) ends
+    // the data, as the terminator read by itself does.
     std::size_t last_end = taken - 1;  // the last line's LF
     if (last_end > 0 && text[last_end - 1] == '\r') --last_end;
-    const std::size_t last_start = last_end == 0 ? 0 : text.rfind('\n', last_end - 1) + 1;
-    if (six_bit_value(text[last_start]) == 0) data_ended_ = true;
+    if (last_end >= 1 && (last_end == 1 || text[last_end - 2] == '\n') &&
+        six_bit_value(text[last_end - 1]) == 0) {
+      data_ended_ = true;
+    }
     file.skip(taken, taken_lines);
     any = true;
   }
@@ -236,7 +229,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
   bool any = false;
   for (;;) {
     std::string_view text = file.buffered();
-    if (lines.escapes_unknown()) text = text.substr(0, before_escapes(text));
+    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(text));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;

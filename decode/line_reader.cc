@@ -1,7 +1,6 @@
 #include "decode/line_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "codec/line_format.h"
@@ -61,12 +60,15 @@ bool escapes_of_mail_programs(std::string_view text) {
 // Whether `text` is a mail header: a name of letters, digits and "-", a
 // ":", then a blank or nothing ("Subject: part 2").
 bool is_header(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-')) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (text.empty() || !letter(text.front())) return false;
+  std::size_t i = 1;
+  while (i < text.size() &&
+         (letter(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '-')) {
     ++i;
   }
-  return i > 0 && std::isalpha(static_cast<unsigned char>(text.front())) && i < text.size() &&
-         text[i] == ':' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t');
+  return i < text.size() && text[i] == ':' &&
+         (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t');
 }
 
 // So many lines are read ahead for what tells how a mail was sent.
@@ -134,6 +136,21 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
     return MailEscapes::kQuotedPrintable;
   }
   return MailEscapes::kUnknown;
+}
+
+std::size_t LineReader::plain_front(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return text.size();
+  const std::size_t line_start = equals == 0 ? 0 : text.rfind('\n', equals - 1) + 1;
+  std::size_t line_end = text.find('\n', equals);
+  if (line_end == std::string_view::npos) return line_start;
+  if (line_end > line_start && text[line_end - 1] == '\r') --line_end;
+  const std::string_view line = text.substr(line_start, line_end - line_start);
+  if (escapes_shown(line, kind_of(line, form_)) == MailEscapes::kPlain) {
+    escapes_ = MailEscapes::kPlain;
+    return text.size();
+  }
+  return line_start;
 }
 
 void LineReader::learn_headers(std::string_view text) {

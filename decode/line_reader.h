@@ -74,6 +74,11 @@ class LineReader {
   // Whether nothing has told yet how the mail being read was sent: then a
   // line with an "=" is read by itself, for what its escapes may be.
   bool escapes_unknown() const { return escapes_ == MailEscapes::kUnknown; }
+  // With escapes_unknown(): how much of `text`, the file's buffered text,
+  // is whole lines before the first that holds an "=" and tells nothing of
+  // how the mail was sent. A line that tells it was sent as it is (an "="
+  // that starts no escape) learns so, and the whole text may be taken.
+  std::size_t plain_front(std::string_view text);
   TextFile& file() { return file_; }
 
  private:
