@@ -1,6 +1,8 @@
 // Microbenchmarks of the cell paths: whole data lines encoded and decoded,
 // in bytes of data per second, for every path the processor can run, cell
-// by cell per line and in bulk (count characters and CR LF included).
+// by cell per line and in bulk (count characters and CR LF included); and
+// base64 lines of as many cells decoded the same two ways (LF included, as
+// GNU uuencode -m writes them).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -10,6 +12,7 @@
 #include "codec/cell_paths.h"
 #include "codec/data_lines.h"
 #include "codec/line_format.h"
+#include "tests/support/encoded_text.h"
 
 namespace {
 
@@ -81,6 +84,45 @@ void encode_bulk(benchmark::State& state, const CellPath* path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLines * 3 * cells));
 }
 
+// kLines base64 lines of `cells` cells, of random bytes, each ended by LF.
+std::string base64_text(std::size_t cells) {
+  const std::vector<unsigned char> bytes = random_bytes(kLines * 3 * cells);
+  return base64_lines(std::string(bytes.begin(), bytes.end()), 4 * cells, "\n");
+}
+
+void decode_base64_line_by_line(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  const std::string text = base64_text(cells);
+  std::vector<unsigned char> out(kLines * 3 * cells);
+  for (auto _ : state) {
+    for (std::size_t line = 0; line < kLines; ++line) {
+      if (!path->decode_base64_cells(text.data() + line * (4 * cells + 1),
+                                     out.data() + line * 3 * cells, cells)) {
+        state.SkipWithError("a line was refused");
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+
+void decode_base64_bulk(benchmark::State& state, const CellPath* path) {
+  const auto cells = static_cast<std::size_t>(state.range(0));
+  std::string text = base64_text(cells);
+  const std::size_t size = text.size();
+  text.resize(size + kBulkSlack);
+  std::vector<unsigned char> out(kLines * 3 * cells + kBulkSlack);
+  for (auto _ : state) {
+    std::size_t written = 0;
+    std::size_t lines = 0;
+    const std::size_t taken = path->decode_base64_lines(
+        text.data(), size, out.data(), out.size() - kBulkSlack, written, lines, 4 * cells);
+    if (taken != size) state.SkipWithError("not every line was taken");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLines * 3 * cells));
+}
+
 const bool registered = [] {
   for (const CellPath* path : cell_paths()) {
     if (!path->supported()) continue;
@@ -98,6 +140,14 @@ const bool registered = [] {
         ->Arg(19);
     benchmark::RegisterBenchmark((std::string("decode_bulk/") + path->name).c_str(), decode_bulk,
                                  path)
+        ->Arg(15)
+        ->Arg(19);
+    benchmark::RegisterBenchmark((std::string("decode_base64_lines/") + path->name).c_str(),
+                                 decode_base64_line_by_line, path)
+        ->Arg(15)
+        ->Arg(19);
+    benchmark::RegisterBenchmark((std::string("decode_base64_bulk/") + path->name).c_str(),
+                                 decode_base64_bulk, path)
         ->Arg(15)
         ->Arg(19);
   }

@@ -2,13 +2,16 @@
 by pelkan (with each cell path the processor has forced, and with its own
 choice), against the I/O floor (cat of a file of the same size), the file
 system's own cost of section files, and GNU sharutils' uuencode and
-uudecode. Every command runs interleaved; prints a table of medians, ratios
-and peak memory, then each target with MET or NOT MET.
+uudecode; and the same file as a begin-base64 encoding (lines of 60
+characters, as GNU uuencode -m writes them, made with Python's base64)
+decoded on each path, when the program reads that form. Every command runs
+interleaved; prints a table of medians, ratios and peak memory, then each
+target with MET or NOT MET.
 
 Run through bench/throughput.sh, which builds what it needs:
     throughput.py ROOT WORK RUNS SIZE_MIB...
 """
-import glob, os, shutil, statistics, subprocess, sys, time
+import base64, glob, os, shutil, statistics, subprocess, sys, time
 
 root, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 sizes = [int(s) for s in sys.argv[4:]]
@@ -47,6 +50,30 @@ def remove(*names):
         elif os.path.lexists(name):
             os.remove(name)
 
+def write_base64_encoding(source, target, name):
+    """`source` as GNU uuencode -m encodes it: the begin-base64 line, lines
+    of 60 characters (45 bytes), the last shorter and padded, and ====."""
+    with open(source, "rb") as f, open(target, "wb") as out:
+        out.write(b"begin-base64 644 %s\n" % name.encode())
+        while True:
+            chunk = f.read(45 << 14)  # whole lines: no padding but at the end
+            if not chunk:
+                break
+            text = base64.b64encode(chunk)
+            out.write(b"".join(text[i:i + 60] + b"\n" for i in range(0, len(text), 60)))
+        out.write(b"====\n")
+
+def same_file(a, b):
+    if not os.path.exists(a) or not os.path.exists(b) or os.path.getsize(a) != os.path.getsize(b):
+        return False
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        while True:
+            x, y = fa.read(1 << 20), fb.read(1 << 20)
+            if x != y:
+                return False
+            if not x:
+                return True
+
 def sections(directory, stem="in."):
     return [n for n in os.listdir(directory) if n.startswith(stem) and n[len(stem):].isdigit()]
 
@@ -55,7 +82,7 @@ for size in sizes:
     d = os.path.join(work, "%d" % size)
     remove(d)
     os.makedirs(d)
-    for sub in ("dec", "split", "merge", "floor-split"):
+    for sub in ("dec", "dec64", "split", "merge", "floor-split"):
         os.makedirs(os.path.join(d, sub))
     with open(os.path.join(d, "in"), "wb") as f:
         for _ in range(size):
@@ -66,6 +93,12 @@ for size in sizes:
     os.rename(j("in.uue"), j("ref.uue"))
     os.link(j("ref.uue"), j("dec", "in.uue"))
     run(["uuencode", "in", "in"], d, j("ref.uu"))
+    write_base64_encoding(j("in"), j("ref.b64"), "in")
+    os.link(j("ref.b64"), j("dec64", "in.b64"))
+    # The base64 rows only once the decoder reads that form.
+    run([pelkan, "-din.b64"], j("dec64"))
+    reads_base64 = same_file(j("dec64", "in"), j("in"))
+    remove(j("dec64", "in"))
     shutil.copyfile(j("in"), j("split", "in"))
     run([pelkan, "-m", "-ein"], j("split"))
     for name in sections(j("split")):
@@ -94,6 +127,15 @@ for size in sizes:
                          lambda p=p: (remove(j("in.uue")), run([pelkan, "-ein"], d, path=p))[1]))
         commands.append(("pelkan -d (%s)" % p,
                          lambda p=p: (remove(j("dec", "in")), run([pelkan, "-din.uue"], j("dec"), path=p))[1]))
+    if reads_base64:
+        commands.append(("uudecode, base64 (sharutils)",
+                         lambda: (remove(j("o")), run(["uudecode", "-o", "o", "ref.b64"], d))[1]))
+        for p in paths:
+            commands.append(("pelkan -d base64 (%s)" % p,
+                             lambda p=p: (remove(j("dec64", "in")),
+                                          run([pelkan, "-din.b64"], j("dec64"), path=p))[1]))
+        commands.append(("pelkan -d base64",
+                         lambda: (remove(j("dec64", "in")), run([pelkan, "-din.b64"], j("dec64")))[1]))
     commands.append(("pelkan -e", lambda: (remove(j("in.uue")), run([pelkan, "-ein"], d))[1]))
     commands.append(("pelkan -d",
                      lambda: (remove(j("dec", "in")), run([pelkan, "-din.uue"], j("dec")))[1]))
@@ -115,7 +157,8 @@ for size in sizes:
     measure_memory = False
 
     reference = open(j("in"), "rb").read()
-    for produced in (j("dec", "in"), j("merge", "in")):
+    produced_files = [j("dec", "in"), j("merge", "in")] + ([j("dec64", "in")] if reads_base64 else [])
+    for produced in produced_files:
         if open(produced, "rb").read() != reference:
             sys.exit("decoded file differs: " + produced)
 
@@ -145,10 +188,24 @@ for size in sizes:
          med["pelkan -m -d (merge)"] <= 1.5 * dec),
         ("peak memory <= 8 MiB", pelkan_peak / 1024, 8, pelkan_peak <= 8 * 1024),
     ]
+    if reads_base64:
+        dec64 = med["pelkan -d base64"]
+        checks.append(("base64 decode <= 1.5 × cat of the decoded size", dec64 / dec_floor, 1.5,
+                       dec64 <= 1.5 * dec_floor))
+        # The same ratio to the floor as the traditional form, path by path:
+        # within a tenth, as close as this machine measures.
+        for p in paths + [None]:
+            suffix = " (%s)" % p if p else ""
+            ratio = med["pelkan -d base64" + suffix] / med["pelkan -d" + suffix]
+            checks.append(("base64 decode%s <= 1.1 × traditional decode%s" % (suffix, suffix),
+                           ratio, 1.1, ratio <= 1.1))
     print("\n| target, %d MiB | measured | |" % size)
     print("|---|---:|---|")
     for text, value, _, ok in checks:
         print("| %s | %.2f | %s |" % (text, value, "MET" if ok else "NOT MET"))
+    if not reads_base64:
+        print("\nThis program does not decode begin-base64 encodings yet: the base64 rows are left "
+              "out (codec_bench's decode_base64_bulk measures the codec).")
     print("\nThe file system's own share: making the section files takes %.2f × the unsplit "
           "encode, reading them back %.2f × the unsplit decode."
           % (med["floor: make the section files"] / enc, med["floor: read the section files"] / dec))

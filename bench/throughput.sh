@@ -3,6 +3,8 @@
 # I/O floor (cat of a file of the same size) and against GNU sharutils'
 # uuencode and uudecode, runs every command interleaved, and prints a table
 # of medians, ratios and peak memory, then each target with MET or NOT MET.
+# Once the program reads begin-base64 encodings, the same file in that form
+# is decoded with each cell path as well.
 #
 #   bench/throughput.sh            # 256 MiB and 1 GiB, 5 rounds
 #   RUNS=7 bench/throughput.sh 64  # other sizes in MiB, other round counts

@@ -2,7 +2,8 @@
 // block each way. The interleaving loads and stores take the cells apart
 // and put them together, so each of a cell's bytes and six-bit values sits
 // in a vector of its own: the 16 first bytes in one, the 16 second in
-// another, and so on. Base64's values are looked up in two tables of 64.
+// another, and so on. Base64's characters are looked up by their nibbles,
+// as on x86.
 #include "codec/cell_paths.h"
 
 #if defined(__aarch64__)
@@ -12,8 +13,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
-#include "codec/line_format.h"
+#include "codec/base64_nibbles.h"
 #include "codec/line_walker.h"
 
 namespace {
@@ -35,29 +37,31 @@ inline uint8x16_t is_stranger(uint8x16_t c) {
   return vcgtq_u8(vsubq_u8(c, vdupq_n_u8(32)), vdupq_n_u8(64));
 }
 
-// The value of each character of base64's alphabet, 0xFF for every other
-// character below 0x80; a high bit in a value or its character marks one
-// outside the alphabet.
-constexpr auto kBase64Values = [] {
-  std::array<std::uint8_t, 128> values{};
-  values.fill(0xFF);
-  for (std::size_t v = 0; v < 64; ++v) {
-    values[static_cast<unsigned char>(kBase64Alphabet[v])] = static_cast<std::uint8_t>(v);
-  }
-  return values;
-}();
-
-// The values of 16 characters: those below 64 from the first table, those
-// from 64 to 127 from the second (c - 64 past 63 keeps what the first
-// gave), and 0 for the rest, which is_base64_stranger finds by their high
-// bit.
-inline uint8x16_t base64_values(uint8x16x4_t low, uint8x16x4_t high, uint8x16_t c) {
-  return vqtbx4q_u8(vqtbl4q_u8(low, c), high, vsubq_u8(c, vdupq_n_u8(64)));
+// A table of 16 as a vector, built of constants.
+template <const std::array<char, 16>& table, std::size_t... i>
+inline uint8x16_t table_vector(std::index_sequence<i...>) {
+  return uint8x16_t{static_cast<std::uint8_t>(table[i])...};
+}
+template <const std::array<char, 16>& table>
+inline uint8x16_t table_vector() {
+  return table_vector<table>(std::make_index_sequence<16>());
 }
 
-// All ones where a character is outside base64's alphabet, given its value.
-inline uint8x16_t is_base64_stranger(uint8x16_t c, uint8x16_t value) {
-  return vtstq_u8(vorrq_u8(c, value), vdupq_n_u8(0x80));
+// The values of 16 characters of base64's alphabet, each shifted by what
+// its high nibble calls for (codec/base64_nibbles.h); of no meaning for
+// others.
+inline uint8x16_t base64_values(uint8x16_t c) {
+  const uint8x16_t index = vaddq_u8(vshrq_n_u8(c, 4), vceqq_u8(c, vdupq_n_u8('/')));
+  return vaddq_u8(c, vqtbl1q_u8(table_vector<kBase64Shifts>(), index));
+}
+
+// All ones where a character is outside base64's alphabet: its high
+// nibble's class and its low nibble's refusals share a bit.
+inline uint8x16_t is_base64_stranger(uint8x16_t c) {
+  const uint8x16_t classes = vqtbl1q_u8(table_vector<kBase64Nibbles.high>(), vshrq_n_u8(c, 4));
+  const uint8x16_t refused =
+      vqtbl1q_u8(table_vector<kBase64Nibbles.low>(), vandq_u8(c, vdupq_n_u8(0x0F)));
+  return vtstq_u8(classes, refused);
 }
 
 // Clears the strangers of characters past the first `valid` of a block,
@@ -111,14 +115,12 @@ struct NeonStep : BlockShape<16, 48, 16, 48> {
   }
 
   static std::uint64_t decode_base64(const char* in, unsigned char* out, std::size_t valid) {
-    const uint8x16x4_t low = vld1q_u8_x4(kBase64Values.data());
-    const uint8x16x4_t high = vld1q_u8_x4(kBase64Values.data() + 64);
     const uint8x16x4_t c = vld4q_u8(reinterpret_cast<const std::uint8_t*>(in));
     uint8x16_t v[4];
     uint8x16_t found[4];
     for (int r = 0; r < 4; ++r) {
-      v[r] = base64_values(low, high, c.val[r]);
-      found[r] = is_base64_stranger(c.val[r], v[r]);
+      v[r] = base64_values(c.val[r]);
+      found[r] = is_base64_stranger(c.val[r]);
     }
     keep_valid(found, valid);
     const uint8x16_t any = vorrq_u8(vorrq_u8(found[0], found[1]), vorrq_u8(found[2], found[3]));

@@ -41,7 +41,7 @@ std::size_t decode_data_lines(const char* text, std::size_t size, unsigned char*
 // characters of base64's alphabet (codec/line_format.h; no "=", CR or LF
 // among them), then LF or CR LF. `line_chars` is the length of the
 // encoding's full lines (60 for "begin-base64" encodings, 76 in MIME
-// parts); each such line carries 3 * line_chars / 4 bytes. Stops before the
+// mail); each such line carries 3 * line_chars / 4 bytes. Stops before the
 // first other line (a short or long line, as the last of an encoding is; a
 // line ending in "="; the closing "===="; mail text; a CR elsewhere),
 // before a line whose break is not wholly in `text`, and when `out` has
