@@ -49,6 +49,12 @@ inline constexpr NibbleClasses kBase64Nibbles = [] {
   return tables;
 }();
 
+// The two tables apart, as objects of their own: a template may take a
+// reference to a whole object as its argument in every compiler, to a
+// member of one not yet in all.
+inline constexpr std::array<char, 16> kBase64HighNibbles = kBase64Nibbles.high;
+inline constexpr std::array<char, 16> kBase64LowNibbles = kBase64Nibbles.low;
+
 // What to add to a character of base64's alphabet to make its value: the
 // same for every character of one high nibble ("A" to "O" and "P" to "Z"
 // subtract 65) except "/", which takes the entry below its high nibble's,

@@ -58,9 +58,9 @@ inline uint8x16_t base64_values(uint8x16_t c) {
 // All ones where a character is outside base64's alphabet: its high
 // nibble's class and its low nibble's refusals share a bit.
 inline uint8x16_t is_base64_stranger(uint8x16_t c) {
-  const uint8x16_t classes = vqtbl1q_u8(table_vector<kBase64Nibbles.high>(), vshrq_n_u8(c, 4));
+  const uint8x16_t classes = vqtbl1q_u8(table_vector<kBase64HighNibbles>(), vshrq_n_u8(c, 4));
   const uint8x16_t refused =
-      vqtbl1q_u8(table_vector<kBase64Nibbles.low>(), vandq_u8(c, vdupq_n_u8(0x0F)));
+      vqtbl1q_u8(table_vector<kBase64LowNibbles>(), vandq_u8(c, vdupq_n_u8(0x0F)));
   return vtstq_u8(classes, refused);
 }
 

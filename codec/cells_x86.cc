@@ -83,9 +83,9 @@ PELKAN_SSSE3 inline __m128i base64_values_128(__m128i chars) {
 // first `valid`.
 PELKAN_SSSE3 inline unsigned base64_strangers_128(__m128i chars, std::size_t valid) {
   const __m128i classes =
-      _mm_shuffle_epi8(table_128<kBase64Nibbles.high>(), high_nibbles_128(chars));
+      _mm_shuffle_epi8(table_128<kBase64HighNibbles>(), high_nibbles_128(chars));
   const __m128i refused =
-      _mm_shuffle_epi8(table_128<kBase64Nibbles.low>(), _mm_and_si128(chars, _mm_set1_epi8(0x0F)));
+      _mm_shuffle_epi8(table_128<kBase64LowNibbles>(), _mm_and_si128(chars, _mm_set1_epi8(0x0F)));
   const __m128i in_alphabet = _mm_cmpeq_epi8(_mm_and_si128(classes, refused), _mm_setzero_si128());
   auto found = static_cast<unsigned>(~_mm_movemask_epi8(in_alphabet)) & 0xFFFFu;
   if (valid < 16) found &= (1u << valid) - 1;
@@ -182,8 +182,8 @@ PELKAN_AVX2 inline __m256i base64_values_256(__m256i chars) {
 // As base64_strangers_128, for 32 characters.
 PELKAN_AVX2 inline unsigned base64_strangers_256(__m256i chars, std::size_t valid) {
   const __m256i classes =
-      _mm256_shuffle_epi8(table_256<kBase64Nibbles.high>(), high_nibbles_256(chars));
-  const __m256i refused = _mm256_shuffle_epi8(table_256<kBase64Nibbles.low>(),
+      _mm256_shuffle_epi8(table_256<kBase64HighNibbles>(), high_nibbles_256(chars));
+  const __m256i refused = _mm256_shuffle_epi8(table_256<kBase64LowNibbles>(),
                                               _mm256_and_si256(chars, _mm256_set1_epi8(0x0F)));
   const __m256i in_alphabet =
       _mm256_cmpeq_epi8(_mm256_and_si256(classes, refused), _mm256_setzero_si256());
