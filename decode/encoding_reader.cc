@@ -40,6 +40,12 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
   return static_cast<std::size_t>(count);
 }
 
+// The front of `text` that one run taken in bulk may reach: its lines fill
+// kMaxRequest bytes from less than twice as many characters.
+std::string_view window(std::string_view text) {
+  return text.substr(0, std::min(text.size(), 2 * kMaxRequest));
+}
+
 }  // namespace
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
@@ -200,7 +206,7 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (!text.empty() && six_bit_value(text.front()) == 0) return any;
     // Before its mail has told how it was sent, a line whose escapes may
     // be quoted-printable's is read by itself: the run ends before it.
-    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(text));
+    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
@@ -229,7 +235,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
   bool any = false;
   for (;;) {
     std::string_view text = file.buffered();
-    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(text));
+    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
