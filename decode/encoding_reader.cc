@@ -222,6 +222,7 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (last_end >= 1 && (last_end == 1 || text[last_end - 2] == '\n') &&
         six_bit_value(text[last_end - 1]) == 0) {
       data_ended_ = true;
+      place_.after_data = false;
     }
     file.skip(taken, taken_lines);
     any = true;
