@@ -26,7 +26,11 @@ struct [[nodiscard]] DecodeResult {
 
 // Decodes the encoded data in the text file `input_name`, or with merging on
 // in the section files NAME.1, NAME.2, ... (NAME cut after the first "." of
-// the file's own name), into one binary file. An empty `output_name` means
+// the file's own name; or NAME.001, NAME.002, ..., the width of the numbers
+// that of the first section found), into one binary file, from this
+// program's form, the forms of other encoders or base64 ("begin-base64"),
+// whatever mailers did to them (decode/encoding_reader.h). An empty
+// `output_name` means
 // the name in the begin line, of which only the last path component is
 // used, so that a message cannot choose where its file lands; on return
 // `output_name` holds the name used. Without merging, the encodings that

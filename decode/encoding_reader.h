@@ -18,11 +18,11 @@
 enum class LineReading { kBulk, kLineByLine };
 
 // Why reading a section's data stopped.
-enum class SectionEnd {
-  kEndLine,      // the encoding is complete
-  kEndOfText,    // the section's text ended, or could not be read further
-  kBeginLine,    // another encoding begins: next_begin() tells where
-  kWriteFailed,  // the output could not be written
+enum class [[nodiscard]] SectionEnd{
+    kEndLine,      // the encoding is complete
+    kEndOfText,    // the section's text ended, or could not be read further
+    kBeginLine,    // another encoding begins: next_begin() tells where
+    kWriteFailed,  // the output could not be written
 };
 
 // What one section showed.
@@ -52,17 +52,24 @@ struct SectionFacts {
 //   stands between two data lines is damage, unless it holds an empty line
 //   or a cut line (two parts of a series saved in one file meet there).
 // - A stripped line (a data line whose trailing blanks a mailer took off)
-//   or an odd one is held until the lines after it tell: it is data where
-//   data stands (after data, the begin line or an opening cut line) and
-//   data, the terminator, the end line or the frame's end follows; every
-//   such line but the last before the terminator, the end line or a
-//   closing cut line has the count of the encoding's full lines. Held
-//   lines of the full count that stand after mail text are decoded when
-//   data follows, and said to be doubtful; where mail follows them, they
-//   are mail, and said to be doubtful when they stood where data stands.
+//   or an odd one, and in base64 a line shorter than the encoding's, is
+//   held until the lines after it tell: it is data where data stands (after
+//   data, the begin line or an opening cut line) and data, the terminator,
+//   the end line or the frame's end follows; every such line but the last
+//   before the terminator, the end line or a closing cut line has the count
+//   of the encoding's full lines. Three or more of the full count in a row
+//   are data wherever they stand. Held lines of the full count that stand
+//   after mail text are decoded when data follows, and said to be
+//   doubtful; where mail follows them, they are mail, and said to be
+//   doubtful when they stood where data stands or were two or more.
+// - Held lines that end in a short one and that mail text follows may be
+//   the data's end, split by hand from its terminator: they are kept, and
+//   decoded, said to be doubtful, if the terminator comes after them.
 // - An empty line carries no bytes; before the end line it is the
 //   terminator of encoders that write it as a blank, which a mailer
-//   stripped.
+//   stripped. After the terminator (or an empty line right after data),
+//   the end line counts though mail text, or a section's end, stands
+//   between.
 class EncodingReader {
  public:
   EncodingReader(const BeginLine& begin, LineReading reading);
@@ -73,7 +80,7 @@ class EncodingReader {
   // end of the text, a write failure or another encoding's begin line.
   // `first`: the text of the begin line, read from right after it; else a
   // later section, read from its start.
-  SectionEnd read_section(LineReader& lines, ByteSink& out, bool first);
+  [[nodiscard]] SectionEnd read_section(LineReader& lines, ByteSink& out, bool first);
 
   // What the last section read showed.
   const SectionFacts& section() const { return section_; }
