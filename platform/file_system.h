@@ -15,6 +15,19 @@
 // identity. These are the system's primitives alone: what an output may be
 // opened over is decided once, above them, in io/output_file.h.
 
+// The system's code for why a call failed: errno, or GetLastError() on
+// Windows; 0 for none.
+using SystemError = std::uint32_t;
+
+// The code of the call that just failed on this thread. REQUIRES: called
+// right after that call, before any other can change it.
+SystemError last_system_error();
+
+// The system's own words for `error`, on one line without its end: "No
+// space left on device", or on Windows "There is not enough space on the
+// disk."; "" for 0.
+std::string system_reason(SystemError error);
+
 // An open file of the system; kNoFile when there is none.
 using SystemFile = std::intptr_t;
 inline constexpr SystemFile kNoFile = -1;
@@ -43,10 +56,33 @@ struct FileFacts {
   std::uint64_t links = 1;      // how many names the file has in the file system
   bool identity_known = false;  // false where the system has none to give (a pipe on Windows)
   FileIdentity identity;
+  std::uint32_t permissions = 0;  // who may read and write it (POSIX mode bits); 0 on Windows
 };
 
 // Describes the open `file`; false when the system cannot tell.
 bool describe(SystemFile file, FileFacts& out);
+
+// What a look at a name found.
+enum class [[nodiscard]] NameLook{
+    kFound,    // `facts` tell what stands there
+    kNothing,  // nothing stands at the name (or a folder on its way is missing)
+    kFailed,   // the system cannot tell (a folder on the way that may not be read)
+};
+
+// Tells what stands at `name` now, without opening it for reading or
+// writing. With `follow_links`, a link is followed to what it leads to;
+// without, a link is told as kLink, and a dangling one is found too.
+NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts);
+
+// The name that the links standing at `name` lead to in the end, as the
+// system spells it (an absolute name); false when there is none (a dangling
+// link).
+bool final_name(const std::string& name, std::string& out);
+
+// Whether the program may write the file standing at `name`: false for a
+// read-only file, or one the user may not write (the reason is then
+// last_system_error()).
+bool writable(const std::string& name);
 
 // Opens `name` for reading and fills `facts` (as describe() does) and
 // `size` with the size of a regular file (0 when the system cannot tell
@@ -70,8 +106,9 @@ enum class [[nodiscard]] WriteOpen{
 };
 
 // Makes `name` a new, empty file open for writing; kNameTaken, with nothing
-// opened, when any file, link or device stands at the name already. The
-// common case of every output, one system call.
+// opened, when any file, link or device stands at the name already: it
+// never follows a link. The file may be removed while it is open (on
+// Windows too), so that an ending run can take it away.
 WriteOpen create_new_file(const std::string& name, SystemFile& file);
 
 // Opens the file standing at `name` for writing, its contents untouched.
@@ -83,6 +120,19 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 // Empties the open `file`; false when the system refuses.
 bool truncate_file(SystemFile file);
 
+// Gives the open `file` the `permissions` of FileFacts (on POSIX the mode
+// bits 0777, never set-user-ID and its kin); nothing on Windows.
+bool set_permissions(SystemFile file, std::uint32_t permissions);
+
+// Puts the file `from` in the place of `to` in one step: whatever stood at
+// `to` (a file, a link) is gone, and a process that looks at `to` sees
+// either the old file or the new one, never a mix. Both names are in one
+// folder. False, with both left as they were, when the system refuses.
+bool replace_file(const std::string& from, const std::string& to);
+
+// Removes the file `name`; false when the system refuses.
+bool remove_file(const std::string& name);
+
 // Whether the system takes `name` for a device whatever stands on disk:
 // "nul.txt", "CON", "aux.c." and "COM1" on Windows; no name on POSIX.
 bool names_a_device(const std::string& name);
@@ -92,6 +142,9 @@ struct NameRules {
   std::string_view separators;  // each ends a folder part: "/", or "\\/:" on Windows
   char separator;               // what a completed folder gets at its end
   bool ignore_case;             // "BI" begins "big.zip" where the system ignores case
+  // The system makes a file whose name ends in "." or " " under the name
+  // without them (Windows): "x.bin." is made as "x.bin".
+  bool drops_trailing_dots_and_blanks;
 };
 
 // The rules of the system the program runs on.
@@ -115,7 +168,8 @@ struct NameAfter {
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(const NameAfter& entry)>& visit);
 
-// Writes all `size` bytes of `data`; false when the system refused any.
+// Writes all `size` bytes of `data`; false when the system refused any (the
+// reason is then last_system_error()).
 bool write_to(SystemFile file, const void* data, std::size_t size);
 
 // Closes `file`; false when the system reports that what was written to it

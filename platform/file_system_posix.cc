@@ -8,13 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/file_faults.h"
 
 namespace {
 
 // The one place where a name becomes the system's: its bytes up to a NUL,
 // so a name that holds one is refused here, before any call can cut it.
+// A refused name fails as the system fails a name it cannot take (EINVAL).
 const char* system_name(const std::string& name) {
-  return name.find('\0') == std::string::npos ? name.c_str() : nullptr;
+  if (name.find('\0') == std::string::npos) return name.c_str();
+  errno = EINVAL;
+  return nullptr;
 }
 
 FileIdentity identity_from(const struct stat& st) {
@@ -32,7 +40,26 @@ FileKind kind_of(const struct stat& st) {
                                                       : FileKind::kOther;
 }
 
+// What describe() and look_at() tell of a file.
+FileFacts facts_from(const struct stat& st) {
+  FileFacts facts;
+  facts.kind = kind_of(st);
+  facts.links = static_cast<std::uint64_t>(st.st_nlink);
+  facts.identity = identity_from(st);
+  facts.identity_known = true;
+  facts.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  return facts;
+}
+
 }  // namespace
+
+SystemError last_system_error() { return static_cast<SystemError>(errno); }
+
+std::string system_reason(SystemError error) {
+  // The C library's text in the C locale, which the program never leaves:
+  // the same words whatever the user's language, as the messages around it.
+  return error == 0 ? "" : std::generic_category().message(static_cast<int>(error));
+}
 
 bool identity_of(const std::string& name, FileIdentity& out) {
   const char* path = system_name(name);
@@ -45,11 +72,33 @@ bool identity_of(const std::string& name, FileIdentity& out) {
 bool describe(SystemFile file, FileFacts& out) {
   struct stat st;
   if (::fstat(descriptor(file), &st) != 0) return false;
-  out.kind = kind_of(st);
-  out.links = static_cast<std::uint64_t>(st.st_nlink);
-  out.identity = identity_from(st);
-  out.identity_known = true;
+  out = facts_from(st);
   return true;
+}
+
+NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts) {
+  const char* path = system_name(name);
+  if (path == nullptr) return NameLook::kFailed;
+  struct stat st;
+  if ((follow_links ? ::stat(path, &st) : ::lstat(path, &st)) != 0) {
+    return errno == ENOENT ? NameLook::kNothing : NameLook::kFailed;
+  }
+  facts = facts_from(st);
+  return NameLook::kFound;
+}
+
+bool final_name(const std::string& name, std::string& out) {
+  const char* path = system_name(name);
+  char* resolved = path == nullptr ? nullptr : ::realpath(path, nullptr);
+  if (resolved == nullptr) return false;
+  out = resolved;
+  std::free(resolved);
+  return true;
+}
+
+bool writable(const std::string& name) {
+  const char* path = system_name(name);
+  return path != nullptr && ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
 
 SystemFile open_for_reading(const std::string& name, bool without_waiting, FileFacts& facts,
@@ -63,7 +112,9 @@ SystemFile open_for_reading(const std::string& name, bool without_waiting, FileF
   // (Other files read the same either way.)
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
       (without_waiting && S_ISFIFO(st.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return kNoFile;
   }
   facts.kind = kind_of(st);
@@ -116,9 +167,29 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 
 bool truncate_file(SystemFile file) { return ::ftruncate(descriptor(file), 0) == 0; }
 
+bool set_permissions(SystemFile file, std::uint32_t permissions) {
+  return ::fchmod(descriptor(file), static_cast<mode_t>(permissions & 0777)) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+  const char* from_path = system_name(from);
+  const char* to_path = system_name(to);
+  if (from_path == nullptr || to_path == nullptr) return false;
+  if (!replace_allowed()) {
+    errno = EACCES;
+    return false;
+  }
+  return ::rename(from_path, to_path) == 0;
+}
+
+bool remove_file(const std::string& name) {
+  const char* path = system_name(name);
+  return path != nullptr && ::unlink(path) == 0;
+}
+
 bool names_a_device(const std::string&) { return false; }
 
-NameRules system_name_rules() { return {"/", '/', false}; }
+NameRules system_name_rules() { return {"/", '/', false, false}; }
 
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(const NameAfter& entry)>& visit) {
@@ -144,10 +215,15 @@ void for_each_name_after(const std::string& prefix,
 }
 
 bool write_to(SystemFile file, const void* data, std::size_t size) {
+  if (!write_allowed(size)) {
+    errno = ENOSPC;
+    return false;
+  }
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(descriptor(file), bytes, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // nothing written, and no error: no room
     if (n <= 0) return false;
     bytes += n;
     size -= static_cast<std::size_t>(n);
