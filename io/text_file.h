@@ -54,6 +54,9 @@ class TextFile {
   std::int64_t line_number() const { return piece_line_; }
 
   bool read_failed() const { return file_.read_failed(); }
+  // Why the open or the read failed, in the system's words; "" when the
+  // system gave none (a file cut short while read).
+  std::string failure_reason() const { return file_.failure_reason(); }
 
   // The unread text as the file holds it, CRs and all (but the CRs of a
   // text whose lines end in CR alone, which are LFs here), for a reader that
