@@ -91,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::string encoded;
-  const EncodeOutcome result = encode_and_report(settings, name, encoded);
-  const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
-  if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
+  RunRecord run;
+  const EncodeOutcome result = encode_and_report(settings, name, encoded, run);
+  // The begin line carries the leaf alone, without the folder.
+  const bool blanks_alone = leaf.find_first_not_of(" \t") == std::string::npos;
+  if (leaf.find_first_of("\r\n") != std::string::npos || blanks_alone) {
     if (result != EncodeOutcome::kNameRefused || files_written() != 1) std::abort();
   } else {
     if (result != EncodeOutcome::kEncoded) std::abort();
@@ -107,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     settings.merge_multiple_files = settings.split_large_files;
     std::string decoded = "back.bin";
-    if (decode_and_report(settings, encoded, decoded) != DecodeOutcome::kComplete) std::abort();
+    if (decode_and_report(settings, encoded, decoded, run) != DecodeOutcome::kComplete)
+      std::abort();
     if (read_file("back.bin") != bytes) std::abort();
   }
   empty_fuzz_directory();
