@@ -59,6 +59,7 @@ struct Decoding {
   // Without merging, the outputs of the encodings decoded before this one
   // from the same file, which a later one must not overwrite.
   std::vector<FileIdentity> earlier_outputs;
+  bool earlier_output = false;  // the output refused is one of earlier_outputs
   bool read_end_line = false;
 };
 
@@ -90,7 +91,7 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
     // turning "txt.exe" round) would make the messages lie about the name.
     // A name longer than the begin line kept is no name any system takes.
     if (name.empty() || name == "." || name == ".." || begin.name_cut ||
-        holds_control(begin.name)) {
+        refused_from_begin_line(begin.name)) {
       d.events.begin_name_refused(begin.name);
       return false;
     }
@@ -100,11 +101,13 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
     rules.regular_only = true;
   }
   d.events.output_named(d.output_name);
-  bool earlier_output = false;
-  rules.is_input = [&d, &earlier_output, first = d.input.identity()](const FileIdentity& existing) {
-    earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
-                     d.earlier_outputs.end();
-    return earlier_output || is_an_input(d, first, existing);
+  // Asked again when the output is put in place: what it refers to lives
+  // as long as the decoding.
+  d.earlier_output = false;
+  rules.is_input = [&d, first = d.input.identity()](const FileIdentity& existing) {
+    d.earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
+                       d.earlier_outputs.end();
+    return d.earlier_output || is_an_input(d, first, existing);
   };
   switch (d.output.open(d.output_name, rules)) {
     case OutputOpen::kOpened:
@@ -117,8 +120,8 @@ bool open_output(Decoding& d, const BeginLine& begin, bool from_begin_line) {
       d.events.output_refused(d.output_name, OutputRefusal::kNotRegular);
       return false;
     case OutputOpen::kIsAnInput:
-      d.events.output_refused(d.output_name, earlier_output ? OutputRefusal::kEarlierOutput
-                                                            : OutputRefusal::kIsAnInput);
+      d.events.output_refused(d.output_name, d.earlier_output ? OutputRefusal::kEarlierOutput
+                                                              : OutputRefusal::kIsAnInput);
       return false;
     case OutputOpen::kCannotOpen:
       break;
@@ -190,12 +193,13 @@ enum class SectionEnd {
 SectionEnd decode_section(Decoding& d) {
   const SectionStop stop = d.reader.read(d.output);
   if (stop == SectionStop::kWriteFailed) {
-    d.events.write_failed(d.output_name);
+    d.output.discard();
+    d.events.write_failed(d.output_name, d.output.failure_reason());
     return SectionEnd::kWriteFailed;
   }
   if (d.input.read_failed()) {
-    d.events.read_failed(d.section);
-    d.output.close();
+    d.events.read_failed(d.section, d.input.failure_reason());
+    d.output.discard();
     return SectionEnd::kReadFailed;
   }
   if (stop == SectionStop::kBeginLine) {
@@ -206,7 +210,7 @@ SectionEnd decode_section(Decoding& d) {
     d.events.no_data(d.merging);
     // With merging, what the section held is told too.
     if (d.merging) report_damage(d);
-    if (!d.output.close()) d.events.write_failed(d.output_name);
+    if (!d.output.close()) d.events.write_failed(d.output_name, d.output.failure_reason());
     return SectionEnd::kNoData;
   }
   report_damage(d);
@@ -216,7 +220,7 @@ SectionEnd decode_section(Decoding& d) {
 // Closes the output of an encoding; false after telling of a failed write.
 bool close_output(Decoding& d) {
   if (d.output.is_open() && !d.output.close()) {
-    d.events.write_failed(d.output_name);
+    d.events.write_failed(d.output_name, d.output.failure_reason());
     return false;
   }
   return true;
@@ -253,7 +257,7 @@ std::optional<DecodeOutcome> decode_further_encodings(Decoding& d) {
     if (!close_output(d)) return DecodeOutcome::kWriteFailed;
   }
   if (d.input.read_failed()) {
-    d.events.read_failed(d.section);
+    d.events.read_failed(d.section, d.input.failure_reason());
     return DecodeOutcome::kReadFailed;
   }
   return std::nullopt;
@@ -291,7 +295,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
       const std::optional<BeginLine> begin = find_begin_line(d.lines, false);
       if (!begin) {
         if (d.input.read_failed()) {
-          events.read_failed(d.section);
+          events.read_failed(d.section, d.input.failure_reason());
           return result(DecodeOutcome::kReadFailed);
         }
         events.no_begin_line();
