@@ -42,12 +42,23 @@ std::string random_suffix() {
 
 // A temporary name beside `target`: the target's own name with a mark of
 // the program and a random part, "big.zip.pelkan-k3x9qa", so that a file
-// left by a killed run tells what it was. A long name is left out, so that
-// the temporary name stays within the system's limit on a name.
+// left by a killed run tells what it was, and so that a name the system
+// cannot take fails as the temporary file is made, before anything is
+// written. A long name gives its end to the mark instead, and no more: the
+// temporary name is as long as the name, and within the system's limit on
+// a name exactly when the name is. It is cut between two characters, never
+// inside one.
 std::string temporary_name(const std::string& target) {
+  constexpr std::size_t kLongName = 200;
   const std::string folder = folder_of(target);
-  const std::string own = target.substr(folder.size());
-  return folder + (own.size() <= 200 ? own + "." : "") + "pelkan-" + random_suffix();
+  std::string own = target.substr(folder.size());
+  const std::string mark = ".pelkan-" + random_suffix();
+  if (own.size() > kLongName) {
+    std::size_t cut = own.size() - mark.size();
+    while (cut > 0 && (static_cast<unsigned char>(own[cut]) & 0xC0) == 0x80) --cut;
+    own.resize(cut);
+  }
+  return folder + own + mark;
 }
 
 }  // namespace

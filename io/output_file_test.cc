@@ -254,9 +254,10 @@ TEST(OutputFile, ATypedDeviceIsWrittenStraightInto) {
   EXPECT_EQ(output.open(device, OutputRules{{}, true}), OutputOpen::kNotRegular);
 }
 
-TEST(OutputFile, ALongNameGetsATemporaryNameTheSystemTakes) {
+TEST(OutputFile, ALongNameGetsATemporaryNameTheSystemTakesIfItTakesTheName) {
   // 250 characters: the output's own name with a mark added would pass the
-  // common limit of 255.
+  // common limit of 255. One of 300 passes it: refused before anything is
+  // written, with the system's reason.
   TempDir dir;
   const std::string name(250, 'n');
   write_file(name, "old");
@@ -266,5 +267,14 @@ TEST(OutputFile, ALongNameGetsATemporaryNameTheSystemTakes) {
   put(output, "new");
   EXPECT_TRUE(output.finish());
   EXPECT_EQ(read_file(name), "new");
+  EXPECT_EQ(count_files(), 1);
+  // Characters of two bytes, the last cut where the mark begins.
+  const std::string two_bytes = "\xC3\xA9";
+  std::string long_name;
+  for (int i = 0; i < 150; ++i) long_name += two_bytes;
+  EXPECT_EQ(output.open(long_name, OutputRules{{}, true}), OutputOpen::kCannotOpen);
+  EXPECT_NE(output.failure_reason(), "");
+  EXPECT_EQ(output.open(std::string(300, 'n'), OutputRules{{}, true}), OutputOpen::kCannotOpen);
+  EXPECT_NE(output.failure_reason(), "");
   EXPECT_EQ(count_files(), 1);
 }

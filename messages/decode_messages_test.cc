@@ -436,7 +436,7 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
   }
 }
 
-TEST_F(DecodeWords, WriteAndReadFailuresLeaveTheOutputAsItWas) {
+TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {
   // Over a megabyte of output: the failure is met by the background writer.
   std::string text = "begin 644 x\n";
   for (int i = 0; i < 400000; ++i) text += "#86)C\n";
@@ -470,7 +470,17 @@ TEST_F(DecodeWords, WriteAndReadFailuresLeaveTheOutputAsItWas) {
     EXPECT_EQ(read_file("x"), "old precious");
     EXPECT_EQ(count_files(), 2);  // in.txt and x: no temporary file
   }
+  EXPECT_EQ(run_.exit_status(), 2);
+}
 
+TEST_F(DecodeWords, AFullDeviceAndAnUnreadableInputAreReported) {
+  std::string text = "begin 644 x\n";
+  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
+  write_file("in.txt", text + "end\n");
+  fail_writes_after(0);
+  ASSERT_FALSE(write_to(kNoFile, "x", 1));
+  const std::string full_disk = system_reason(last_system_error());
+  clear_file_faults();
   // A device the user named is written straight into.
   std::string full;
   if (full_disk_file(full)) {

@@ -209,12 +209,15 @@ TEST_F(EncodeWords, WriteFailureIsReportedAndEndsTheEncoding) {
     EXPECT_EQ(read_file("w.3"), "old");
     EXPECT_EQ(count_files(), 11);  // w.bin, w.uue, w.1 to w.9: no temporary file
   }
+}
 
-  // A device the user named is written straight into, and says why it
-  // failed too.
+TEST_F(EncodeWords, AFullDeviceIsWrittenStraightIntoAndSaysWhy) {
+  // A device the user named is written straight into, and its failure is
+  // said as any other.
   std::string full;
   if (!full_disk_file(full)) GTEST_SKIP() << "no file that fails every write here";
-  settings_.split_large_files = false;
+  write_file("w.bin", pattern(3000000));
+  const std::string full_disk = full_disk_reason();
   output_name_ = full;
   EXPECT_EQ(encode_and_report(settings_, "w.bin", output_name_, run_), EncodeOutcome::kWriteFailed);
   EXPECT_EQ(take_console_output(),

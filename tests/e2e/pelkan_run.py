@@ -25,17 +25,17 @@ def project_version():
         return re.search(r"project\(pelkan VERSION ([0-9.]+)", f.read()).group(1)
 
 
-def said(shown, **reasons):
+def said(shown, at_end=False, **reasons):
     """A regular expression that matches `shown`, bytes as standard output
-    shows them (see screen()), where each {name} in it is the system's
-    reason for a failure, given as name=its POSIX words. Windows words its
-    reasons otherwise (and Wine otherwise again): there, any words on one
-    line."""
+    shows them (see screen()), at the end of the output with `at_end`,
+    where each {name} in it is the system's reason for a failure, given as
+    name=its POSIX words. Windows words its reasons otherwise (and Wine
+    otherwise again): there, any words on one line."""
     pattern = re.escape(shown)
     for name, words in reasons.items():
         mark = re.escape(b"{" + name.encode() + b"}")
         pattern = pattern.replace(mark, rb"[^\r\n]+" if ON_WINDOWS else re.escape(words.encode()))
-    return re.compile(pattern)
+    return re.compile(pattern + (rb"\Z" if at_end else b""))
 
 
 def posix_only(why):

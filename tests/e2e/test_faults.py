@@ -50,13 +50,13 @@ class WindowsDevices(PelkanCase):
     """Names that Windows takes for a device, in a begin line: refused there,
     ordinary files elsewhere."""
 
-    NAMES = ["nul.txt", "Con", "aux.c.", "PRN", "COM1", "lpt9.log", "com¹", "LPT³.x", "conout$"]
+    NAMES = ["nul.txt", "Con", "aux.c", "PRN", "COM1", "lpt9.log", "com¹", "LPT³.x", "conout$"]
 
     def test_a_begin_line_never_names_a_device(self):
         for name in self.NAMES:
             with self.subTest(name=name):
                 self.write("in.uue", b"begin 644 " + name.encode() + b"\n#86)C\nend\n")
-                out = self.run_pelkan("-din.uue")
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED if ON_WINDOWS else 0)
                 if ON_WINDOWS:
                     self.assertTrue(out.endswith(screen((
                         "    uudecoded output file will be named %s\r\n"

@@ -212,7 +212,11 @@ class NamesFromTheData(PelkanCase):
             with self.subTest(alias=alias):
                 self.write("in.uue", text % alias.encode())
                 out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
+                # A name the system would make without its trailing dot is
+                # refused as it stands.
                 self.assertTrue(out.endswith(screen(
+                    "Refusing output file name %s from the begin line!\r\n" % alias
+                    if alias.endswith(".") else
                     "Error opening output file %s\r\n"
                     "    It is an input file, which writing would destroy.\r\n" % alias)), out)
                 self.assertEqual(self.read("in.uue"), text % alias.encode())

@@ -44,6 +44,14 @@ NAMES = [
 DATA = b"#86)C\n`\nend\n"  # "abc"
 
 
+def is_utf8(name):
+    try:
+        name.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
 class ShownNames(PelkanCase):
 
     def clear(self):
@@ -59,7 +67,9 @@ class ShownNames(PelkanCase):
             with self.subTest(what):
                 self.clear()
                 self.write("in.uue", b"begin 644 " + name + b"\n" + DATA)
-                out = self.run_pelkan("-din.uue", status=EXIT_FAILED if refused else 0)
+                # Windows names are UTF-8 here: the others name no file there.
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED if refused or (
+                    ON_WINDOWS and not is_utf8(name)) else 0)
                 self.assert_never_raw(name, shown, out)
                 if refused:
                     self.assertTrue(out.endswith(screen(
@@ -70,7 +80,6 @@ class ShownNames(PelkanCase):
                     continue
                 self.assertIn(screen(b"    uudecoded output file will be named " + shown +
                                      b"\r\n"), out)
-                # Windows names are UTF-8 here: the others name no file there.
                 if not ON_WINDOWS:
                     with open(os.path.join(self.dir.encode(), name), "rb") as f:
                         self.assertEqual(f.read(), b"abc")
