@@ -111,7 +111,7 @@ OutputOpen OutputFile::open(const std::string& name, const OutputRules& rules) {
   }
   // A read-only file says that it is not to be written over, though the
   // folder would let the program replace it.
-  if (!writable(target_)) return fail(OutputOpen::kCannotOpen);
+  if (!writable(target_, at)) return fail(OutputOpen::kCannotOpen);
   return open_temporary(&at);
 }
 
@@ -143,15 +143,18 @@ OutputOpen OutputFile::open_as_it_is(const std::string& name) {
 }
 
 OutputOpen OutputFile::open_temporary(const FileFacts* existing) {
-  // Held back until the file is registered: an ending signal in between
-  // would leave it behind.
-  EndingSignalsHeld held;
+  target_was_free_ = existing == nullptr;
+  if (existing != nullptr) looked_at_ = *existing;
+  std::optional<std::uint32_t> permissions;
+  if (existing != nullptr) permissions = existing->permissions;
+  // Until the file is registered: an ending signal in between would leave
+  // it behind.
+  EndingSignalsWait wait;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = temporary_name(target_);
-    switch (create_new_file(temporary_, file_)) {
+    switch (create_new_file(temporary_, file_, permissions)) {
       case WriteOpen::kOpened:
         registered_.emplace(temporary_);
-        if (existing != nullptr) set_permissions(file_, existing->permissions);
         return OutputOpen::kOpened;
       case WriteOpen::kNameTaken:
         continue;  // another run's, or a name left by one
@@ -182,12 +185,15 @@ bool OutputFile::may_replace() {
     refused_ = OutputOpen::kNotRegular;
     return false;
   }
-  if (at.identity_known && rules_.is_input && rules_.is_input(at.identity)) {
+  // The file the open looked at, with as many names as then, has been
+  // asked about: it could become an input only by a new name, or by
+  // moving, which changes the one or the other. (Asking may cost a look at
+  // every section of a long series.)
+  const bool looked_at_before = !target_was_free_ && at.identity_known &&
+                                looked_at_.identity_known && at.identity == looked_at_.identity &&
+                                at.links == looked_at_.links;
+  if (!looked_at_before && at.identity_known && rules_.is_input && rules_.is_input(at.identity)) {
     refused_ = OutputOpen::kIsAnInput;
-    return false;
-  }
-  if (at.kind == FileKind::kRegular && !writable(target_)) {
-    error_ = last_system_error();
     return false;
   }
   return true;
@@ -199,10 +205,24 @@ bool OutputFile::finish() {
   if (!closed) error_ = last_system_error();
   file_ = kNoFile;
   if (temporary_.empty()) return closed;
-  bool done = closed && may_replace();
-  if (done && !replace_file(temporary_, target_)) {
-    error_ = last_system_error();
-    done = false;
+  bool done = closed;
+  // Where nothing stood at the open, the file is put in place only where
+  // nothing stands still: one step for the common case, a split
+  // encoding's many new sections. Else what stands there now is looked at.
+  Placed placed = Placed::kNameTaken;
+  if (done && target_was_free_) {
+    placed = place_file(temporary_, target_);
+    if (placed == Placed::kFailed) {
+      error_ = last_system_error();
+      done = false;
+    }
+  }
+  if (done && placed == Placed::kNameTaken) {
+    done = may_replace();
+    if (done && !replace_file(temporary_, target_)) {
+      error_ = last_system_error();
+      done = false;
+    }
   }
   if (!done) remove_file(temporary_);
   // Only now: an ending signal before the replace removes the temporary

@@ -56,9 +56,9 @@ class OutputFile {
   SystemFile file() const { return file_; }
 
   // Closes the file and puts it in place of what stands at the name, after
-  // the rules' checks made again on what stands there now. False, with the
-  // target untouched and the temporary file removed, when anything failed
-  // or is refused.
+  // the rules' checks made again on what stands there now (a link, a
+  // device, a second name, an input). False, with the target untouched and
+  // the temporary file removed, when anything failed or is refused.
   bool finish();
   // Closes the file and removes it; the target is untouched. (A device
   // written straight into keeps what it was given.)
@@ -84,6 +84,8 @@ class OutputFile {
   SystemFile file_ = kNoFile;
   SystemError error_ = 0;
   OutputOpen refused_ = OutputOpen::kOpened;  // what finish() found at the target
+  bool target_was_free_ = false;              // nothing stood at the target at the open
+  FileFacts looked_at_;                       // else what stood there
 };
 
 #endif  // IO_OUTPUT_FILE_H_

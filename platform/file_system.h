@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,7 @@ struct FileFacts {
   bool identity_known = false;  // false where the system has none to give (a pipe on Windows)
   FileIdentity identity;
   std::uint32_t permissions = 0;  // who may read and write it (POSIX mode bits); 0 on Windows
+  std::uint64_t owner = 0;        // the user who owns it (POSIX); 0 on Windows
 };
 
 // Describes the open `file`; false when the system cannot tell.
@@ -79,10 +81,11 @@ NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts);
 // link).
 bool final_name(const std::string& name, std::string& out);
 
-// Whether the program may write the file standing at `name`: false for a
-// read-only file, or one the user may not write (the reason is then
-// last_system_error()).
-bool writable(const std::string& name);
+// Whether the program may write the file standing at `name`, of which
+// look_at told `facts`: false for a read-only file, or one the user may not
+// write (the reason is then last_system_error()). The user's own file with
+// the write permission costs no system call.
+bool writable(const std::string& name, const FileFacts& facts);
 
 // Opens `name` for reading and fills `facts` (as describe() does) and
 // `size` with the size of a regular file (0 when the system cannot tell
@@ -107,9 +110,13 @@ enum class [[nodiscard]] WriteOpen{
 
 // Makes `name` a new, empty file open for writing; kNameTaken, with nothing
 // opened, when any file, link or device stands at the name already: it
-// never follows a link. The file may be removed while it is open (on
-// Windows too), so that an ending run can take it away.
-WriteOpen create_new_file(const std::string& name, SystemFile& file);
+// never follows a link. Given `permissions` (of FileFacts), the file gets
+// them exactly (on POSIX the mode bits 0777, never set-user-ID and its kin);
+// without, those of a new file, as the user's umask makes them. Windows has
+// none to give. The file may be removed while it is open (on Windows too),
+// so that an ending run can take it away.
+WriteOpen create_new_file(const std::string& name, SystemFile& file,
+                          std::optional<std::uint32_t> permissions = std::nullopt);
 
 // Opens the file standing at `name` for writing, its contents untouched.
 // With `as_it_stands`, the open neither follows a link standing at the name
@@ -120,15 +127,19 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 // Empties the open `file`; false when the system refuses.
 bool truncate_file(SystemFile file);
 
-// Gives the open `file` the `permissions` of FileFacts (on POSIX the mode
-// bits 0777, never set-user-ID and its kin); nothing on Windows.
-bool set_permissions(SystemFile file, std::uint32_t permissions);
-
 // Puts the file `from` in the place of `to` in one step: whatever stood at
 // `to` (a file, a link) is gone, and a process that looks at `to` sees
 // either the old file or the new one, never a mix. Both names are in one
 // folder. False, with both left as they were, when the system refuses.
 bool replace_file(const std::string& from, const std::string& to);
+
+// What place_file ended in.
+enum class [[nodiscard]] Placed{kPlaced, kNameTaken, kFailed};
+
+// Gives the file `from` the name `to` in one step, only where nothing
+// stands at `to`: kNameTaken, with both left as they were, when anything
+// does.
+Placed place_file(const std::string& from, const std::string& to);
 
 // Removes the file `name`; false when the system refuses.
 bool remove_file(const std::string& name);

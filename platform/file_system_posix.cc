@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -40,6 +41,17 @@ FileKind kind_of(const struct stat& st) {
                                                       : FileKind::kOther;
 }
 
+// The user's umask, read once. Reading it sets it, so it is set back at
+// once; only the program's own thread makes files.
+mode_t user_umask() {
+  static const mode_t mask = [] {
+    const mode_t read = ::umask(0);
+    ::umask(read);
+    return read;
+  }();
+  return mask;
+}
+
 // What describe() and look_at() tell of a file.
 FileFacts facts_from(const struct stat& st) {
   FileFacts facts;
@@ -48,6 +60,7 @@ FileFacts facts_from(const struct stat& st) {
   facts.identity = identity_from(st);
   facts.identity_known = true;
   facts.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  facts.owner = static_cast<std::uint64_t>(st.st_uid);
   return facts;
 }
 
@@ -96,7 +109,10 @@ bool final_name(const std::string& name, std::string& out) {
   return true;
 }
 
-bool writable(const std::string& name) {
+bool writable(const std::string& name, const FileFacts& facts) {
+  if (facts.owner == static_cast<std::uint64_t>(::geteuid()) && (facts.permissions & S_IWUSR)) {
+    return true;
+  }
   const char* path = system_name(name);
   return path != nullptr && ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
@@ -140,11 +156,15 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   }
 }
 
-WriteOpen create_new_file(const std::string& name, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file,
+                          std::optional<std::uint32_t> permissions) {
   const char* path = system_name(name);
   if (path == nullptr) return WriteOpen::kFailed;
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const mode_t mode = permissions ? static_cast<mode_t>(*permissions & 0777) : 0666;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return errno == EEXIST ? WriteOpen::kNameTaken : WriteOpen::kFailed;
+  // The umask narrows what open gives; permissions given are given whole.
+  if (permissions && (mode & user_umask()) != 0) ::fchmod(fd, mode);
   file = fd;
   return WriteOpen::kOpened;
 }
@@ -167,10 +187,6 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 
 bool truncate_file(SystemFile file) { return ::ftruncate(descriptor(file), 0) == 0; }
 
-bool set_permissions(SystemFile file, std::uint32_t permissions) {
-  return ::fchmod(descriptor(file), static_cast<mode_t>(permissions & 0777)) == 0;
-}
-
 bool replace_file(const std::string& from, const std::string& to) {
   const char* from_path = system_name(from);
   const char* to_path = system_name(to);
@@ -180,6 +196,34 @@ bool replace_file(const std::string& from, const std::string& to) {
     return false;
   }
   return ::rename(from_path, to_path) == 0;
+}
+
+Placed place_file(const std::string& from, const std::string& to) {
+  const char* from_path = system_name(from);
+  const char* to_path = system_name(to);
+  if (from_path == nullptr || to_path == nullptr) return Placed::kFailed;
+  if (!replace_allowed()) {
+    errno = EACCES;
+    return Placed::kFailed;
+  }
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from_path, AT_FDCWD, to_path, RENAME_NOREPLACE) == 0) {
+    return Placed::kPlaced;
+  }
+  if (errno == EEXIST) return Placed::kNameTaken;
+  // Other than a file system without it, a failure as a rename's.
+  if (errno != EINVAL && errno != ENOSYS) return Placed::kFailed;
+#endif
+  // A second name, made only where none stands, and the first removed.
+  if (::link(from_path, to_path) == 0) {
+    ::unlink(from_path);
+    return Placed::kPlaced;
+  }
+  if (errno == EEXIST) return Placed::kNameTaken;
+  // A file system without second names: a look, then a rename.
+  struct stat st;
+  if (::lstat(to_path, &st) == 0) return Placed::kNameTaken;
+  return ::rename(from_path, to_path) == 0 ? Placed::kPlaced : Placed::kFailed;
 }
 
 bool remove_file(const std::string& name) {

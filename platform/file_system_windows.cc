@@ -180,7 +180,7 @@ bool final_name(const std::string& name, std::string& out) {
   return true;
 }
 
-bool writable(const std::string& name) {
+bool writable(const std::string& name, const FileFacts&) {
   std::wstring path;
   if (!system_name(name, path)) return false;
   // Opened to write and closed at once, as no other test tells a read-only
@@ -232,7 +232,7 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-WriteOpen create_new_file(const std::string& name, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file, std::optional<std::uint32_t>) {
   std::wstring path;
   if (!system_name(name, path)) return WriteOpen::kFailed;
   // Shared for deleting: a run ended by Ctrl-C removes the file while it is
@@ -260,8 +260,6 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 
 bool truncate_file(SystemFile file) { return SetEndOfFile(handle_of(file)) != 0; }
 
-bool set_permissions(SystemFile, std::uint32_t) { return true; }
-
 bool replace_file(const std::string& from, const std::string& to) {
   std::wstring from_path, to_path;
   if (!system_name(from, from_path) || !system_name(to, to_path)) return false;
@@ -270,6 +268,19 @@ bool replace_file(const std::string& from, const std::string& to) {
     return false;
   }
   return MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+Placed place_file(const std::string& from, const std::string& to) {
+  std::wstring from_path, to_path;
+  if (!system_name(from, from_path) || !system_name(to, to_path)) return Placed::kFailed;
+  if (!replace_allowed()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Placed::kFailed;
+  }
+  if (MoveFileExW(from_path.c_str(), to_path.c_str(), 0)) return Placed::kPlaced;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placed::kNameTaken
+                                                                     : Placed::kFailed;
 }
 
 bool remove_file(const std::string& name) {

@@ -33,6 +33,18 @@ class TemporaryFile {
   int slot_ = -1;
 };
 
+// An ending signal that comes during the life of the object waits for its
+// end, and then ends the run: a file made meanwhile is registered first.
+// Costs no system call (the signal handler, or on Windows the console's,
+// sees the wait). REQUIRES: made by the thread that takes the signals.
+class EndingSignalsWait {
+ public:
+  EndingSignalsWait();
+  ~EndingSignalsWait();
+  EndingSignalsWait(const EndingSignalsWait&) = delete;
+  EndingSignalsWait& operator=(const EndingSignalsWait&) = delete;
+};
+
 // The ending signals held back from the calling thread for the life of the
 // object; a thread started meanwhile never takes them. A signal then always
 // reaches the thread that registers and removes the files, between two of

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -21,10 +22,22 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
 std::atomic<char*> slots[kSlots];
 static_assert(std::atomic<char*>::is_always_lock_free);
 
-extern "C" void remove_and_end(int signal_number) {
+// Set while an EndingSignalsWait lives, and the signal that came meanwhile.
+volatile std::sig_atomic_t waiting = 0;
+volatile std::sig_atomic_t came = 0;
+
+void remove_and_end_now(int signal_number) {
   remove_temporary_files();
   ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);  // held until the handler returns, then ends the program
+  ::raise(signal_number);  // in the handler, held until it returns; then it ends the program
+}
+
+extern "C" void remove_and_end(int signal_number) {
+  if (waiting) {
+    came = signal_number;
+    return;
+  }
+  remove_and_end_now(signal_number);
 }
 
 sigset_t ending_signals() {
@@ -69,6 +82,17 @@ TemporaryFile::TemporaryFile(const std::string& name) {
 
 TemporaryFile::~TemporaryFile() {
   if (slot_ >= 0) delete[] slots[slot_].exchange(nullptr);
+}
+
+EndingSignalsWait::EndingSignalsWait() { waiting = 1; }
+
+EndingSignalsWait::~EndingSignalsWait() {
+  waiting = 0;
+  // One that came after this takes effect in the handler.
+  if (const int signal_number = came) {
+    came = 0;
+    remove_and_end_now(signal_number);
+  }
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {

@@ -17,7 +17,7 @@ constexpr int kSlots = 16;
 constexpr UINT kEndedByControlC = 0xC000013A;
 
 struct Table {
-  std::mutex lock;
+  std::recursive_mutex lock;               // held by EndingSignalsWait, and again to register
   std::array<std::wstring, kSlots> names;  // empty: a free slot
 };
 
@@ -52,7 +52,7 @@ BOOL WINAPI remove_and_end(DWORD event) {
 void remove_temporary_files_when_ended() { SetConsoleCtrlHandler(remove_and_end, TRUE); }
 
 void remove_temporary_files() {
-  std::lock_guard<std::mutex> held(table().lock);
+  std::lock_guard<std::recursive_mutex> held(table().lock);
   for (const std::wstring& name : table().names) {
     if (!name.empty()) DeleteFileW(name.c_str());
   }
@@ -61,7 +61,7 @@ void remove_temporary_files() {
 TemporaryFile::TemporaryFile(const std::string& name) {
   std::wstring wide;
   if (name.find('\0') != std::string::npos || !utf8_to_utf16(name, wide) || wide.empty()) return;
-  std::lock_guard<std::mutex> held(table().lock);
+  std::lock_guard<std::recursive_mutex> held(table().lock);
   for (int i = 0; i < kSlots; ++i) {
     if (table().names[static_cast<std::size_t>(i)].empty()) {
       table().names[static_cast<std::size_t>(i)] = std::move(wide);
@@ -73,9 +73,13 @@ TemporaryFile::TemporaryFile(const std::string& name) {
 
 TemporaryFile::~TemporaryFile() {
   if (slot_ < 0) return;
-  std::lock_guard<std::mutex> held(table().lock);
+  std::lock_guard<std::recursive_mutex> held(table().lock);
   table().names[static_cast<std::size_t>(slot_)].clear();
 }
+
+// The console's handler waits for the table.
+EndingSignalsWait::EndingSignalsWait() { table().lock.lock(); }
+EndingSignalsWait::~EndingSignalsWait() { table().lock.unlock(); }
 
 // The console's handler runs on a thread of its own, whatever the others
 // hold back.
