@@ -59,6 +59,7 @@ void EncodeMessages::write_failed(const std::string& name, const std::string& re
 void EncodeMessages::sections_unwritten(const std::string& first) {
   // The key wait of a section that could not be opened ends its line.
   if (after_key_wait_) write_text("\r\n");
+  after_key_wait_ = false;
   print("    Sections from ", shown(first),
         " on were not written: the encoding is incomplete.\r\n");
 }

@@ -53,6 +53,8 @@ void remove_temporary_files_when_ended() {
   struct sigaction handler = {};
   handler.sa_handler = remove_and_end;
   handler.sa_mask = ending_signals();
+  // A signal that waits lets the call it met go on.
+  handler.sa_flags = SA_RESTART;
   for (const int s : kEndingSignals) {
     struct sigaction before;
     if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
