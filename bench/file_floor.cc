@@ -1,8 +1,9 @@
 // The file system's own share of splitting and merging, as a floor to
 // measure them against, through the program's own file calls: making
-// `count` files of `size` bytes each (an open, one write and a close each),
-// or reading such files back in order into one file (an open, one read and a
-// close each).
+// `count` files of `size` bytes each (each an output as the program makes
+// one: a look at the name, a temporary file opened, one write, a close, and
+// the file put in place), or reading such files back in order into one file
+// (an open, one read and a close each).
 //
 //   file_floor make <stem> <count> <size>    makes stem.1 ... stem.<count>
 //   file_floor read <stem> <count> <output>  reads them into <output>
@@ -26,10 +27,10 @@ int main(int count, char* arguments[]) {
   const long files = std::atol(arguments[3]);
   if (std::strcmp(arguments[1], "make") == 0) {
     const std::vector<char> bytes(static_cast<std::size_t>(std::atol(arguments[4])), 'M');
+    OutputFile file;
     for (long i = 1; i <= files; ++i) {
-      SystemFile file = kNoFile;
-      if (open_output(stem + "." + std::to_string(i), OutputRules{}, file) != OutputOpen::kOpened ||
-          !write_to(file, bytes.data(), bytes.size()) || !close_file(file)) {
+      if (file.open(stem + "." + std::to_string(i), OutputRules{}) != OutputOpen::kOpened ||
+          !write_to(file.file(), bytes.data(), bytes.size()) || !file.finish()) {
         return 1;
       }
     }

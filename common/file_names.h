@@ -23,4 +23,20 @@ void cut_extension(std::string& name, std::string_view separators = system_name_
 // their parts).
 std::string section_name(std::string name, std::int64_t section_number, int width = 1);
 
+// The file's own name in `name`: what follows its last folder separator
+// (one of `separators`): "/home/user/plan.bin" gives "plan.bin".
+std::string_view own_name(std::string_view name,
+                          std::string_view separators = system_name_rules().separators);
+
+// The sections of the series that `name` names (as section_name() makes
+// them) which stand there now with a number above `number`: how many, and
+// the lowest and the highest number. A folder is none, nor a name whose
+// number has a leading 0, more than 18 digits or anything but digits.
+struct SectionsFound {
+  std::int64_t count = 0;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+SectionsFound sections_after(const std::string& name, std::int64_t number);
+
 #endif  // COMMON_FILE_NAMES_H_

@@ -1,7 +1,11 @@
 #include "common/shown_names.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+
+#include "platform/file_system.h"
 
 namespace {
 
@@ -59,12 +63,39 @@ Character character_at(std::string_view name, std::size_t at) {
   return length == 0 ? Character{1, byte, true} : Character{length, code, false};
 }
 
-// A control byte of ASCII, or a C1 or bidirectional control written as
-// UTF-8.
+// The characters that are invisible, or change how the text around them
+// is shown, rather than being shown themselves: Unicode's format
+// characters (category Cf: the bidirectional controls, U+200B zero width
+// space, U+FEFF, U+00AD soft hyphen, ...), the line and paragraph
+// separators (Zl, Zp) and the default-ignorable code points (U+3164 Hangul
+// filler, the variation selectors, the tags, ...), which a terminal shows
+// as nothing. "a<U+200B>.txt" would read as "a.txt". Ranges of code points,
+// in order.
+struct Range {
+  std::uint32_t first, last;
+};
+constexpr Range kInvisible[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},
+    {0x2028, 0x202E},   {0x2060, 0x206F},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+    {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+    {0xE0000, 0xE0FFF},
+};
+
+bool is_invisible(std::uint32_t code) {
+  const Range* after =
+      std::upper_bound(std::begin(kInvisible), std::end(kInvisible), code,
+                       [](std::uint32_t c, const Range& range) { return c < range.first; });
+  return after != std::begin(kInvisible) && code <= (after - 1)->last;
+}
+
+// A control byte of ASCII, or written as UTF-8 a C1 control or one of the
+// invisible characters above.
 bool is_control(const Character& c) {
-  return !c.raw &&
-         (c.code < 0x20 || c.code == 0x7F || (c.code >= 0x80 && c.code <= 0x9F) ||
-          (c.code >= 0x202A && c.code <= 0x202E) || (c.code >= 0x2066 && c.code <= 0x2069));
+  return !c.raw && (c.code < 0x20 || c.code == 0x7F || (c.code >= 0x80 && c.code <= 0x9F) ||
+                    (c.code >= 0xAD && is_invisible(c.code)));
 }
 
 }  // namespace
@@ -75,8 +106,11 @@ std::string shown(std::string_view name) {
   for (std::size_t at = 0; at < name.size();) {
     const Character c = character_at(name, at);
     if (is_control(c) && c.code >= 0x80) {
-      text += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(c.code >> shift) & 0xF];
+      // \uHHHH, or beyond U+FFFF \UHHHHHHHH.
+      const bool wide = c.code > 0xFFFF;
+      text += wide ? "\\U" : "\\u";
+      for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
+        text += kHex[(c.code >> shift) & 0xF];
     } else if (is_control(c) || (c.raw && c.code <= 0x9F)) {
       // Terminals take a raw byte 0x80 to 0x9F for a control too; from
       // 0xA0 up it is a letter of an older code page, shown as it is.
@@ -96,4 +130,13 @@ bool holds_control(std::string_view name) {
     at += c.length;
   }
   return false;
+}
+
+bool refused_from_begin_line(std::string_view name) {
+  if (holds_control(name)) return true;
+  // The name announced must be the name on disk: where the system drops a
+  // name's trailing dots and blanks, "x.bin." would be announced and
+  // "x.bin" written, over whatever stands there.
+  return system_name_rules().drops_trailing_dots_and_blanks && !name.empty() &&
+         (name.back() == '.' || name.back() == ' ');
 }

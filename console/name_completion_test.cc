@@ -11,8 +11,8 @@
 
 namespace {
 
-const NameRules kPosix = {"/", '/', false};
-const NameRules kWindows = {"\\/:", '\\', true};
+const NameRules kPosix = {"/", '/', false, false};
+const NameRules kWindows = {"\\/:", '\\', true, true};
 
 }  // namespace
 

@@ -19,7 +19,7 @@ enum class OutputRefusal {
   kNotRegular,     // a link, FIFO or device stands at a name from the data
   kCannotOpen,     // the system refused
   kIsAnInput,      // writing would destroy a file still to be read
-  kEarlierOutput,  // a file decoded from an earlier encoding in the same input
+  kEarlierOutput,  // a file decoded from an earlier encoding in the run
 };
 
 // What a decoding tells as it goes, for the caller to put into words; the
@@ -46,8 +46,10 @@ class DecodeEvents {
   // A file holds neither a data line nor the end line where data was
   // expected; with merging, the merge ends there.
   virtual void no_data(bool merging) = 0;
-  virtual void read_failed(const std::string& name) = 0;
-  virtual void write_failed(const std::string& name) = 0;
+  // `reason` is the system's, "" when it gave none. A failed write leaves
+  // what stood at the output's name as it was.
+  virtual void read_failed(const std::string& name, const std::string& reason) = 0;
+  virtual void write_failed(const std::string& name, const std::string& reason) = 0;
   // After a section file (or, without merging, an encoding): what it showed
   // of damage, when it showed any.
   virtual void damage_found(const std::string& section, const std::string& output,

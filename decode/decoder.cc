@@ -52,12 +52,14 @@ struct UnclosedSection {
 // One decoding: what its steps share, set once at its start.
 struct Decoding {
   Decoding(const Settings& settings, const std::string& input_name_in, std::string& output_name_in,
-           DecodeEvents& events_in, LineReading reading_in)
+           DecodeEvents& events_in, std::vector<FileIdentity>& earlier_outputs_in,
+           LineReading reading_in)
       : input_name(input_name_in),
         output_name(output_name_in),
         events(events_in),
         merging(settings.merge_multiple_files),
-        reading(reading_in) {}
+        reading(reading_in),
+        earlier_outputs(earlier_outputs_in) {}
 
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
@@ -78,9 +80,11 @@ struct Decoding {
   FileIdentity first_input;  // the file named, or the series' first section
   FileIdentity output_identity;
   bool output_identity_known = false;
-  // The outputs of the encodings decoded before this one from the same
-  // input, which a later one must not overwrite.
-  std::vector<FileIdentity> earlier_outputs;
+  // The outputs of the encodings decoded before this one, from the same
+  // input or by the run's earlier decodings, which a later one must not
+  // replace.
+  std::vector<FileIdentity>& earlier_outputs;
+  bool earlier_output = false;  // the output refused is one of them
   // Tells of a begin line with no data after it, met in the file being read.
   const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
     events.begin_line_without_data(section, begin.name, begin.line);
@@ -121,7 +125,7 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
     // turning "txt.exe" round) would make the messages lie about the name.
     // A name longer than the begin line kept is no name any system takes.
     if (name.empty() || name == "." || name == ".." || begin.name_cut ||
-        holds_control(begin.name)) {
+        refused_from_begin_line(begin.name)) {
       d.events.begin_name_refused(begin.name);
       return false;
     }
@@ -131,24 +135,25 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
     rules.regular_only = true;
   }
   d.events.output_named(d.output_name);
-  bool earlier_output = false;
-  rules.is_input = [&d, &earlier_output](const FileIdentity& existing) {
-    earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
-                     d.earlier_outputs.end();
-    return earlier_output || is_an_input(d, existing);
+  // Asked again when the output is put in place: what it refers to lives
+  // as long as the decoding.
+  d.earlier_output = false;
+  rules.is_input = [&d](const FileIdentity& existing) {
+    d.earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
+                       d.earlier_outputs.end();
+    return d.earlier_output || is_an_input(d, existing);
   };
   switch (d.output.open(d.output_name, rules)) {
     case OutputOpen::kOpened:
       ++d.files_written;
       d.output_identity_known = d.output.identity(d.output_identity);
-      if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
       return true;
     case OutputOpen::kNotRegular:
       d.events.output_refused(d.output_name, OutputRefusal::kNotRegular);
       return false;
     case OutputOpen::kIsAnInput:
-      d.events.output_refused(d.output_name, earlier_output ? OutputRefusal::kEarlierOutput
-                                                            : OutputRefusal::kIsAnInput);
+      d.events.output_refused(d.output_name, d.earlier_output ? OutputRefusal::kEarlierOutput
+                                                              : OutputRefusal::kIsAnInput);
       return false;
     case OutputOpen::kCannotOpen:
       break;
@@ -159,10 +164,13 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
 
 // Closes the output of an encoding; false after telling of a failed write.
 bool close_output(Decoding& d) {
-  if (d.output.is_open() && !d.output.close()) {
-    d.events.write_failed(d.output_name);
+  if (!d.output.is_open()) return true;
+  if (!d.output.close()) {
+    d.events.write_failed(d.output_name, d.output.failure_reason());
     return false;
   }
+  // Known only now: a file thrown away may leave its number to another.
+  if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
   return true;
 }
 
@@ -249,11 +257,14 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
     const SectionEnd end = reader.read_section(d.lines, d.sink, first);
     const SectionFacts& facts = reader.section();
     if (end == SectionEnd::kWriteFailed) {
-      d.events.write_failed(d.output_name);
+      // What was written cannot be whole: the file it would replace stays.
+      d.output.discard();
+      d.events.write_failed(d.output_name, d.output.failure_reason());
       return {end, DecodeOutcome::kWriteFailed};
     }
     if (d.input.read_failed()) {
-      d.events.read_failed(d.section);
+      d.events.read_failed(d.section, d.input.failure_reason());
+      d.output.discard();
       return {end, DecodeOutcome::kReadFailed};
     }
     if (!facts.found_data && end != SectionEnd::kBeginLine) {
@@ -291,8 +302,8 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
 
 DecodeResult decode_file_reading(const Settings& settings, const std::string& input_name,
                                  std::string& output_name, DecodeEvents& events,
-                                 LineReading reading) {
-  Decoding d(settings, input_name, output_name, events, reading);
+                                 std::vector<FileIdentity>& earlier_outputs, LineReading reading) {
+  Decoding d(settings, input_name, output_name, events, earlier_outputs, reading);
   const auto result = [&d](DecodeOutcome outcome) -> DecodeResult {
     return {outcome, d.files_written};
   };
@@ -323,7 +334,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   std::optional<BeginLine> begin = find_begin_line(d.lines, d.no_data_after);
   if (!begin) {
     if (d.input.read_failed()) {
-      events.read_failed(d.section);
+      events.read_failed(d.section, d.input.failure_reason());
       return result(DecodeOutcome::kReadFailed);
     }
     events.no_begin_line();
@@ -366,6 +377,14 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
 }
 
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, DecodeEvents& events,
+                         std::vector<FileIdentity>& earlier_outputs) {
+  return decode_file_reading(settings, input_name, output_name, events, earlier_outputs,
+                             LineReading::kBulk);
+}
+
+DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events) {
-  return decode_file_reading(settings, input_name, output_name, events, LineReading::kBulk);
+  std::vector<FileIdentity> earlier_outputs;
+  return decode_file(settings, input_name, output_name, events, earlier_outputs);
 }

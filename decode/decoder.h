@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "decode/decode_events.h"
+#include "platform/file_system.h"
 
 // What a decoding ended in.
 enum class [[nodiscard]] DecodeOutcome{
@@ -39,5 +41,11 @@ struct [[nodiscard]] DecodeResult {
 // happens as it happens.
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events);
+// As above, where the files in `earlier_outputs` (by identity) were
+// written by the run's earlier decodings: none of them is replaced, and
+// each output this decoding puts in place is added.
+DecodeResult decode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, DecodeEvents& events,
+                         std::vector<FileIdentity>& earlier_outputs);
 
 #endif  // DECODE_DECODER_H_

@@ -29,7 +29,9 @@ Decoded decode_text(const std::string& text, bool merge, LineReading reading) {
   write_file(merge ? "in.1" : "in.uue", text);
   std::string output_name;
   RecordedDecodeEvents events;
-  const DecodeResult result = decode_file_reading(settings, "in.uue", output_name, events, reading);
+  std::vector<FileIdentity> earlier_outputs;
+  const DecodeResult result =
+      decode_file_reading(settings, "in.uue", output_name, events, earlier_outputs, reading);
   return {result.outcome, events.events, read_file("out.bin")};
 }
 

@@ -1,6 +1,7 @@
 #ifndef ENCODE_ENCODE_EVENTS_H_
 #define ENCODE_ENCODE_EVENTS_H_
 
+#include <cstdint>
 #include <string>
 
 #include "io/output_file.h"
@@ -13,7 +14,8 @@ enum class NameFault {
 };
 
 // What an encoding tells as it goes, for the caller to put into words; the
-// encoder itself writes nothing on the screen and waits for no key.
+// encoder itself writes nothing on the screen and waits for no key. A
+// `reason` is the system's, "" when it gave none.
 class EncodeEvents {
  public:
   virtual ~EncodeEvents() = default;
@@ -24,9 +26,20 @@ class EncodeEvents {
   // A section file (or the one output) is about to be written.
   virtual void writing_section(const std::string& name) = 0;
   // It could not be; the sections before it stay.
-  virtual void section_unopened(const std::string& name, OutputOpen why) = 0;
-  virtual void read_failed(const std::string& name) = 0;
-  virtual void write_failed(const std::string& name) = 0;
+  virtual void section_unopened(const std::string& name, OutputOpen why,
+                                const std::string& reason) = 0;
+  virtual void read_failed(const std::string& name, const std::string& reason) = 0;
+  // The section file `name` could not be written whole: what stood at its
+  // name is left as it was.
+  virtual void write_failed(const std::string& name, const std::string& reason) = 0;
+  // A split encoding ended early, after at least one section was written
+  // whole: section `first` and those after it are missing.
+  virtual void sections_unwritten(const std::string& first) = 0;
+  // Sections numbered after the last one the encoding wrote stand there,
+  // left from an earlier encoding: `count` of them, numbered `first` to
+  // `last`. They are left as they are.
+  virtual void older_sections_left(const std::string& first, const std::string& last,
+                                   std::int64_t count) = 0;
 };
 
 #endif  // ENCODE_ENCODE_EVENTS_H_

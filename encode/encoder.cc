@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
@@ -26,10 +27,10 @@ enum class SectionEnd {
 // section 1, data lines until the budget is spent or the input ends, and the
 // terminator and end lines when it ended.
 SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryWriter& output,
-                          const std::string& input_name, std::int64_t section_number) {
+                          std::string_view carried_name, std::int64_t section_number) {
   if (section_number == 1) {
     output.write(kBeginLinePrefix.data(), kBeginLinePrefix.size());
-    output.write(input_name.data(), input_name.size());
+    output.write(carried_name.data(), carried_name.size());
     output.write("\r\n", 2);
   }
   const auto cells = static_cast<std::size_t>(settings.cells_per_line);
@@ -102,18 +103,22 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
                          std::string& output_name, EncodeEvents& events) {
   std::int64_t section_number = 1;
   events.opening_input(input_name);
-  // The begin line carries the name as given: a line break in it would end
-  // the begin line early, and the rest of the name would read as data; a
-  // name of blanks alone leaves a begin line with no name, which no decoder
-  // takes for one, so the encoding could never be decoded. A decoder keeps
-  // kMaxBeginLine characters of a begin line; no system takes so long a
-  // name, but an encoding that cannot be decoded is never written.
+  // The begin line carries the file's own name, without the folders it
+  // stands in: those are the sender's, and a decoder that kept them would
+  // write the file elsewhere than the receiver's folder, or fail.
+  const std::string_view carried = own_name(input_name);
+  // A line break in the name would end the begin line early, and the rest
+  // of the name would read as data; a name of blanks alone leaves a begin
+  // line with no name, which no decoder takes for one, so the encoding
+  // could never be decoded. A decoder keeps kMaxBeginLine characters of a
+  // begin line; no system takes so long a name, but an encoding that cannot
+  // be decoded is never written.
   std::optional<NameFault> fault;
-  if (input_name.find_first_of("\r\n") != std::string::npos) {
+  if (carried.find_first_of("\r\n") != std::string_view::npos) {
     fault = NameFault::kLineBreak;
-  } else if (!input_name.empty() && input_name.find_first_not_of(" \t\v\f") == std::string::npos) {
+  } else if (!carried.empty() && carried.find_first_not_of(" \t\v\f") == std::string::npos) {
     fault = NameFault::kBlanksAlone;
-  } else if (kBeginLinePrefix.size() + input_name.size() > kMaxBeginLine) {
+  } else if (kBeginLinePrefix.size() + carried.size() > kMaxBeginLine) {
     fault = NameFault::kTooLong;
   }
   if (fault) {
@@ -127,14 +132,33 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
   }
   // Only the exact name the user typed is theirs to point anywhere. A name
   // the program makes ("big.uue", "big.3") gets a regular file of its own or
-  // nothing: a link, FIFO or device planted at it is never written through.
+  // nothing: a link, FIFO or device planted at it is never written over.
   const bool made_here = output_name.empty() || settings.split_large_files;
   if (output_name.empty()) {
     output_name = input_name;
     cut_extension(output_name);
     output_name += "uue";
   }
-  // "notes.1" encoded with splitting on would otherwise truncate itself.
+  const std::string series = output_name;
+  // With splitting, what the series now holds besides this encoding's
+  // sections: a merge of it would run on into older ones.
+  const auto ended = [&](EncodeOutcome outcome, std::int64_t whole) -> EncodeResult {
+    if (settings.split_large_files && whole > 0) {
+      if (outcome != EncodeOutcome::kEncoded) {
+        events.sections_unwritten(section_name(series, whole + 1));
+      }
+      // What stands at the name of a section that could not be opened has
+      // been told of already.
+      const SectionsFound older =
+          sections_after(series, whole + (outcome == EncodeOutcome::kSectionUnopened ? 1 : 0));
+      if (older.count > 0) {
+        events.older_sections_left(section_name(series, older.first),
+                                   section_name(series, older.last), older.count);
+      }
+    }
+    return {outcome, whole};
+  };
+  // "notes.1" encoded with splitting on would otherwise replace itself.
   const FileIdentity input_identity = input.identity();
   const OutputRules rules{
       [input_identity](const FileIdentity& existing) { return existing == input_identity; },
@@ -145,21 +169,24 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
     events.writing_section(output_name);
     const OutputOpen opened = output.open(output_name, rules);
     if (opened != OutputOpen::kOpened) {
-      events.section_unopened(output_name, opened);
-      return {EncodeOutcome::kSectionUnopened, written};
+      events.section_unopened(output_name, opened, output.failure_reason());
+      return ended(EncodeOutcome::kSectionUnopened, written);
     }
     output.write(kSectionOpening.data(), kSectionOpening.size());
-    const SectionEnd end = encode_section(settings, input, output, input_name, section_number);
+    const SectionEnd end = encode_section(settings, input, output, carried, section_number);
     output.write(kSectionClosing.data(), kSectionClosing.size());
     ++section_number;
-    if (!output.close()) {
-      events.write_failed(output_name);
-      return {EncodeOutcome::kWriteFailed, written};
-    }
+    // A section cut short by a failed read never takes the place of what
+    // stood at its name.
     if (input.read_failed()) {
-      events.read_failed(input_name);
-      return {EncodeOutcome::kReadFailed, written + 1};
+      output.discard();
+      events.read_failed(input_name, input.failure_reason());
+      return ended(EncodeOutcome::kReadFailed, written);
     }
-    if (end == SectionEnd::kLast) return {EncodeOutcome::kEncoded, written + 1};
+    if (!output.close()) {
+      events.write_failed(output_name, output.failure_reason());
+      return ended(EncodeOutcome::kWriteFailed, written);
+    }
+    if (end == SectionEnd::kLast) return ended(EncodeOutcome::kEncoded, written + 1);
   }
 }

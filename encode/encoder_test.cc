@@ -8,6 +8,7 @@
 
 #include "codec/line_format.h"
 #include "common/settings.h"
+#include "platform/file_faults.h"
 #include "platform/file_system.h"
 #include "tests/support/encoded_text.h"
 #include "tests/support/recorded_events.h"
@@ -25,6 +26,7 @@ class EncodeFile : public ::testing::Test {
   EncodeOutcome encode(const std::string& input) {
     output_name_.clear();
     events_.events.clear();
+    events_.reasons.clear();
     const EncodeResult result = encode_file(settings_, input, output_name_, events_);
     sections_ = result.sections;
     return result.outcome;
@@ -65,15 +67,17 @@ TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDotOfTheFilesOwnName) {
   struct Case {
     std::string input, output;
     bool split;
+    std::string carried;  // the name the begin line carries
   };
   const Case cases[] = {
-      {"MYFILE.EXE", "MYFILE.uue", false},
-      {"MYFILE", "MYFILE.uue", false},
-      {"A.B.C", "A.uue", false},
-      {"..\\X.EXE", backslash_separates ? "..\\X.uue" : ".uue", false},
-      {"../v1.2/file.zip", "../v1.2/file.uue", false},
-      {"../v1.2/file.zip", "../v1.2/file.1", true},
-      {".profile", ".uue", false},
+      {"MYFILE.EXE", "MYFILE.uue", false, "MYFILE.EXE"},
+      {"MYFILE", "MYFILE.uue", false, "MYFILE"},
+      {"A.B.C", "A.uue", false, "A.B.C"},
+      {"..\\X.EXE", backslash_separates ? "..\\X.uue" : ".uue", false,
+       backslash_separates ? "X.EXE" : "..\\X.EXE"},
+      {"../v1.2/file.zip", "../v1.2/file.uue", false, "file.zip"},
+      {"../v1.2/file.zip", "../v1.2/file.1", true, "file.zip"},
+      {".profile", ".uue", false, ".profile"},
   };
   std::filesystem::create_directories("work");
   std::filesystem::create_directories("v1.2");
@@ -84,8 +88,9 @@ TEST_F(EncodeFile, OutputNamesAreDerivedFromTheFirstDotOfTheFilesOwnName) {
     settings_.split_large_files = c.split;
     EXPECT_EQ(encode(c.input), EncodeOutcome::kEncoded);
     EXPECT_EQ(output_name_, c.output);
-    // The begin line carries the name exactly as given.
-    EXPECT_NE(read_file(c.output).find("begin 644 " + c.input + "\r\n"), std::string::npos);
+    // The begin line carries the file's own name: the folders it stands in
+    // are the sender's.
+    EXPECT_NE(read_file(c.output).find("\r\nbegin 644 " + c.carried + "\r\n"), std::string::npos);
   }
   std::filesystem::current_path("..");
 }
@@ -202,7 +207,7 @@ TEST_F(EncodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        10,
        EncodeOutcome::kSectionUnopened,
        {"opening in.bin", "writing in.1", "writing in.2", "writing in.3",
-        "unopened in.3: cannot open"},
+        "unopened in.3: cannot open", "unwritten from in.3"},
        2},
   };
   for (const Case& c : cases) {
@@ -213,5 +218,98 @@ TEST_F(EncodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
     EXPECT_EQ(events_.events, c.events);
     EXPECT_EQ(sections_, c.sections);
     EXPECT_EQ(take_console_output(), "");  // nothing is said but by the caller
+  }
+}
+
+// A section that cannot be written whole leaves what stood at its name as
+// it was: the sections of an earlier encoding stay, but for those this one
+// wrote whole before, and the encoding says which are missing.
+TEST_F(EncodeFile, AFailedSectionLeavesWhatStoodAtItsName) {
+  write_file("in.bin", pattern(200));  // six sections of one line each
+  split(10);
+  // The sections as a clean encoding writes them, and their sizes.
+  ASSERT_EQ(encode("in.bin"), EncodeOutcome::kEncoded);
+  ASSERT_EQ(sections_, 6);
+  std::vector<std::string> fresh;
+  for (int n = 1; n <= 6; ++n) fresh.push_back(read_file("in." + std::to_string(n)));
+  struct Case {
+    const char* what;
+    bool refuse_replacing;
+    std::size_t fitting_sections;  // the disk takes this many, then is full
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"the disk fills in section 3",
+       false,
+       2,
+       {"opening in.bin", "writing in.1", "writing in.2", "writing in.3", "write failed in.3",
+        "unwritten from in.3", "older in.3 to in.8 (6)"}},
+      {"the first section cannot replace the old one",
+       true,
+       6,
+       {"opening in.bin", "writing in.1", "write failed in.1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int n = 1; n <= 8; ++n) write_file("in." + std::to_string(n), "old " + std::to_string(n));
+    std::uint64_t room = 0;
+    for (std::size_t n = 0; n < c.fitting_sections; ++n) room += fresh[n].size();
+    fail_writes_after(room);
+    if (c.refuse_replacing) fail_replacing();
+    EXPECT_EQ(encode("in.bin"), EncodeOutcome::kWriteFailed);
+    clear_file_faults();
+    EXPECT_EQ(events_.events, c.events);
+    ASSERT_EQ(events_.reasons.size(), 1u);
+    EXPECT_NE(events_.reasons[0], "");
+    const std::size_t whole = c.refuse_replacing ? 0 : c.fitting_sections;
+    EXPECT_EQ(sections_, static_cast<std::int64_t>(whole));
+    for (std::size_t n = 1; n <= 8; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(read_file("in." + std::to_string(n)),
+                n <= whole ? fresh[n - 1] : "old " + std::to_string(n));
+    }
+    EXPECT_EQ(count_files(), 9);  // no temporary file left
+  }
+}
+
+// Sections of an earlier, larger encoding beside this one's are named, and
+// left as they are: a merge would run on into them.
+TEST_F(EncodeFile, NamesTheOlderSectionsItLeavesBehind) {
+  write_file("in.bin", pattern(200));  // six sections of one line each
+  split(10);
+  struct Case {
+    const char* what;
+    std::vector<std::string> standing;  // besides in.bin; "/" ends a folder
+    std::vector<std::string> events_after;
+  };
+  const Case cases[] = {
+      {"none", {"in.2", "in.6"}, {}},
+      {"a run of them", {"in.7", "in.8", "in.9"}, {"older in.7 to in.9 (3)"}},
+      {"with gaps", {"in.9", "in.15"}, {"older in.9 to in.15 (2)"}},
+      {"one", {"in.7"}, {"older in.7 to in.7 (1)"}},
+      {"no sections: a folder, a leading 0, a name", {"in.7/", "in.07", "in.x", "in.7x"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir case_dir;
+    write_file("in.bin", pattern(200));
+    for (const std::string& name : c.standing) {
+      if (name.back() == '/') {
+        std::filesystem::create_directory(name.substr(0, name.size() - 1));
+      } else {
+        write_file(name, "old");
+      }
+    }
+    EXPECT_EQ(encode("in.bin"), EncodeOutcome::kEncoded);
+    std::vector<std::string> expected = {"opening in.bin", "writing in.1", "writing in.2",
+                                         "writing in.3",   "writing in.4", "writing in.5",
+                                         "writing in.6"};
+    expected.insert(expected.end(), c.events_after.begin(), c.events_after.end());
+    EXPECT_EQ(events_.events, expected);
+    for (const std::string& name : c.standing) {
+      if (name.back() != '/' && name != "in.2" && name != "in.6") {
+        EXPECT_EQ(read_file(name), "old");
+      }
+    }
   }
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.merge_multiple_files = (mode & 1) != 0;
   const std::string input_name = write_decoder_input(settings.merge_multiple_files, text);
   std::string output_name = (mode & 2) ? "named.out" : "";
-  (void)decode_and_report(settings, input_name, output_name);
+  RunRecord run;
+  (void)decode_and_report(settings, input_name, output_name, run);
   empty_fuzz_directory();
   return 0;
 }

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Settings settings = start_batch_test();
   settings.merge_multiple_files = true;
   std::string output_name;
-  const DecodeOutcome result = decode_and_report(settings, "x", output_name);
+  RunRecord run;
+  const DecodeOutcome result = decode_and_report(settings, "x", output_name, run);
 
   const bool fifo = planted == Planted::kFifo;
   for (std::size_t i = 1; i <= sections.size(); ++i) {
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       write_file(section("ref/x.", i), sections[i - 1]);
     }
     std::string reference_name = "ref/out";
-    const DecodeOutcome reference = decode_and_report(settings, "ref/x", reference_name);
+    const DecodeOutcome reference = decode_and_report(settings, "ref/x", reference_name, run);
     if (reference != result || file_exists("ref/out") != file_exists(name.text) ||
         read_file("ref/out") != read_file(name.text)) {
       finding("the merge wrote other than the sections it may read");

@@ -91,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::string encoded;
-  const EncodeOutcome result = encode_and_report(settings, name, encoded);
-  const bool blanks_alone = name.find_first_not_of(" \t") == std::string::npos;
-  if (name.find_first_of("\r\n") != std::string::npos || blanks_alone) {
+  RunRecord run;
+  const EncodeOutcome result = encode_and_report(settings, name, encoded, run);
+  // The begin line carries the leaf alone, without the folder.
+  const bool blanks_alone = leaf.find_first_not_of(" \t") == std::string::npos;
+  if (leaf.find_first_of("\r\n") != std::string::npos || blanks_alone) {
     if (result != EncodeOutcome::kNameRefused || files_written() != 1) {
       finding("a name the begin line cannot carry was not refused");
     }
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     settings.merge_multiple_files = settings.split_large_files;
     std::string decoded = "back.bin";
-    if (decode_and_report(settings, encoded, decoded) != DecodeOutcome::kComplete) {
+    if (decode_and_report(settings, encoded, decoded, run) != DecodeOutcome::kComplete) {
       finding("the decoding did not complete");
     }
     if (read_file("back.bin") != bytes) finding("the file came back changed");

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/temporary_files.h"
+
 BinaryReader::BinaryReader() : buffer_(new unsigned char[kFileBufferSize + kReadSlack]()) {}
 BinaryReader::~BinaryReader() = default;
 
@@ -35,7 +37,7 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history, const uns
 BinaryWriter::BinaryWriter() : buffer_(new unsigned char[kFileBufferSize]) {}
 
 BinaryWriter::~BinaryWriter() {
-  close();
+  discard();
   if (writer_.joinable()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -47,15 +49,17 @@ BinaryWriter::~BinaryWriter() {
 }
 
 OutputOpen BinaryWriter::open(const std::string& name, const OutputRules& rules) {
-  close();
+  discard();
   failed_.store(false, std::memory_order_relaxed);
+  write_error_.store(0, std::memory_order_relaxed);
+  replace_failed_ = false;
   end_ = 0;
-  return open_output(name, rules, file_);
+  return output_.open(name, rules);
 }
 
 bool BinaryWriter::identity(FileIdentity& out) const {
   FileFacts facts;
-  if (!is_open() || !describe(file_, facts) || !facts.identity_known) return false;
+  if (!is_open() || !describe(output_.file(), facts) || !facts.identity_known) return false;
   out = facts.identity;
   return true;
 }
@@ -73,8 +77,11 @@ void BinaryWriter::write(const void* data, std::size_t size) {
 }
 
 void BinaryWriter::write_all(const unsigned char* data, std::size_t size) {
-  if (size == 0 || failed() || file_ == kNoFile) return;
-  if (!write_to(file_, data, size)) failed_.store(true, std::memory_order_relaxed);
+  if (size == 0 || failed() || !output_.is_open()) return;
+  if (!write_to(output_.file(), data, size)) {
+    write_error_.store(last_system_error(), std::memory_order_relaxed);
+    failed_.store(true, std::memory_order_relaxed);
+  }
 }
 
 void BinaryWriter::writer_loop() {
@@ -100,6 +107,9 @@ void BinaryWriter::hand_over() {
   if (!writer_.joinable() && !writer_refused_) {
     spare_.reset(new unsigned char[kFileBufferSize]);
     try {
+      // The ending signals go to the caller's thread, which registers the
+      // temporary files, never to this one.
+      EndingSignalsHeld held;
       writer_ = std::thread(&BinaryWriter::writer_loop, this);
     } catch (const std::system_error&) {
       writer_refused_ = true;  // No thread to be had: write in place.
@@ -122,11 +132,27 @@ void BinaryWriter::hand_over() {
 }
 
 bool BinaryWriter::close() {
-  if (file_ == kNoFile) return !failed();
+  if (!output_.is_open()) return !failed();
   wait_for_writer();
   write_all(buffer_.get(), end_);
   end_ = 0;
-  if (!close_file(file_)) failed_.store(true, std::memory_order_relaxed);
-  file_ = kNoFile;
+  if (failed()) {
+    output_.discard();
+  } else if (!output_.finish()) {
+    replace_failed_ = true;
+    failed_.store(true, std::memory_order_relaxed);
+  }
   return !failed();
+}
+
+void BinaryWriter::discard() {
+  if (!output_.is_open()) return;
+  wait_for_writer();
+  end_ = 0;
+  output_.discard();
+}
+
+std::string BinaryWriter::failure_reason() const {
+  if (replace_failed_ || !failed()) return output_.failure_reason();
+  return system_reason(write_error_.load(std::memory_order_relaxed));
 }

@@ -44,6 +44,9 @@ class BinaryReader {
 
   // True once a read failed for another reason than the end of the file.
   bool read_failed() const { return file_.read_failed(); }
+  // Why the open or the read failed, in the system's words; "" when the
+  // system gave none (a file cut short while read).
+  std::string failure_reason() const { return file_.failure_reason(); }
 
  private:
   InputFile file_;
@@ -59,16 +62,19 @@ class BinaryReader {
 // outgrows one buffer, and serves every later file of the same writer. A
 // failed write is remembered and every later write is dropped, so callers
 // test failed() once per line; it may show a buffer after the write that
-// failed.
+// failed. The file is an OutputFile: written beside its target, it takes
+// the target's place only at close().
 class BinaryWriter {
  public:
   BinaryWriter();
+  // Discards a file still open: only close() puts a file in place.
   ~BinaryWriter();
   BinaryWriter(const BinaryWriter&) = delete;
   BinaryWriter& operator=(const BinaryWriter&) = delete;
 
-  // Opens `name` for writing and truncates it, unless the rules refuse it;
-  // a refused file is left untouched.
+  // Starts the output `name` (OutputFile::open), unless the rules refuse
+  // it; a refused file is left untouched. A file still open from before is
+  // discarded.
   OutputOpen open(const std::string& name, const OutputRules& rules);
 
   // Room for `size` bytes at the end of the buffer (flushing first when
@@ -80,12 +86,22 @@ class BinaryWriter {
   void commit(std::size_t used) { end_ += used; }
   void write(const void* data, std::size_t size);
 
-  // Flushes and closes; false if anything written to this file failed.
+  // Flushes, closes, and puts the file in its target's place; false if
+  // anything written to this file failed, or the replacing did, and then
+  // the target is untouched and nothing of the new file is left.
   bool close();
+  // Abandons the file: nothing more is written, the target is untouched and
+  // nothing of the new file is left. After a failed read, say, so that a
+  // file cut short never stands in place of a whole one.
+  void discard();
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
-  bool is_open() const { return file_ != kNoFile; }
-  // Which file is open; false when none is, or the system cannot tell.
+  bool is_open() const { return output_.is_open(); }
+  // Which file is open (the one that takes the target's place); false when
+  // none is, or the system cannot tell.
   bool identity(FileIdentity& out) const;
+  // Why the last open(), write or close() failed, in the system's words
+  // ("No space left on device"); "" when the system gave none.
+  std::string failure_reason() const;
 
  private:
   // Gives the full buffer to the background thread and takes the other.
@@ -95,11 +111,13 @@ class BinaryWriter {
   void write_all(const unsigned char* data, std::size_t size);
   void writer_loop();
 
-  SystemFile file_ = kNoFile;
+  OutputFile output_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::unique_ptr<unsigned char[]> spare_;
   std::size_t end_ = 0;
   std::atomic<bool> failed_{false};
+  std::atomic<SystemError> write_error_{0};  // set by whichever thread's write failed
+  bool replace_failed_ = false;
 
   std::thread writer_;
   std::mutex mutex_;

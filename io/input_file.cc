@@ -4,6 +4,7 @@ InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
   close();
   read_failed_ = false;
   read_so_far_ = 0;
+  error_ = 0;
   if (rules.regular_only) {
     // What stands at the name is looked at first: a device is not even
     // opened, since opening some (a tape, a modem line) already acts, and
@@ -15,7 +16,10 @@ InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
   }
   FileFacts facts;
   file_ = open_for_reading(name, rules.regular_only, facts, size_);
-  if (file_ == kNoFile) return InputOpen::kCannotOpen;
+  if (file_ == kNoFile) {
+    error_ = last_system_error();
+    return InputOpen::kCannotOpen;
+  }
   // Something else may have been put at the name since the look.
   if (rules.regular_only && facts.kind != FileKind::kRegular) {
     close();
@@ -39,6 +43,7 @@ std::size_t InputFile::read(void* into, std::size_t size) {
     read_so_far_ += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);
   }
+  if (got < 0) error_ = last_system_error();
   read_failed_ = true;
   return 0;
 }

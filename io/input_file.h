@@ -64,6 +64,9 @@ class InputFile {
   // True once a read failed for another reason than the end of the file,
   // or the file ended before the size it had when opened.
   bool read_failed() const { return read_failed_; }
+  // Why the last open() or read failed, in the system's words; "" when the
+  // system gave none (a file cut short while read, one refused by the rules).
+  std::string failure_reason() const { return system_reason(error_); }
 
  private:
   SystemFile file_ = kNoFile;
@@ -71,6 +74,7 @@ class InputFile {
   std::uint64_t size_ = 0;  // 0 when not known
   std::uint64_t read_so_far_ = 0;
   bool read_failed_ = false;
+  SystemError error_ = 0;
 };
 
 #endif  // IO_INPUT_FILE_H_

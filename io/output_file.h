@@ -2,12 +2,15 @@
 #define IO_OUTPUT_FILE_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 
-// The one rule for opening an output, the same on every system: what may be
-// written over, and what is refused untouched.
+// The one rule for writing an output, the same on every system: what may be
+// written over, what is refused untouched, and how a file is replaced so
+// that no run, failed or stopped, costs a file that was there before.
 
 // How an output file is allowed to be opened.
 struct OutputRules {
@@ -15,20 +18,74 @@ struct OutputRules {
   // files this output must not be, since they are still to be read. Asked
   // only when a file already stands at the name (a file made new can be
   // none of them), so a long series of sections is not looked up for
-  // nothing. None when empty.
+  // nothing. None when empty. It is asked again when the output is put in
+  // place, so what it refers to must live until then.
   std::function<bool(const FileIdentity& existing)> is_input;
   // The name was not typed by the user but came from the data or was made
-  // by the program: only a regular file of its own may be written. A link,
+  // by the program: only a regular file of its own may be replaced. A link,
   // FIFO or device standing at the name, a file with more than one name (a
   // hard link, which may stand in any directory), or a name the system
-  // takes for a device, is refused instead of written through.
+  // takes for a device, is refused instead of written over.
   bool regular_only = false;
 };
 
 enum class [[nodiscard]] OutputOpen{kOpened, kCannotOpen, kIsAnInput, kNotRegular};
 
-// Opens `name` for writing and truncates it, unless the rules refuse it; a
-// refused file is left untouched. On kOpened, `file` is the open file.
-OutputOpen open_output(const std::string& name, const OutputRules& rules, SystemFile& file);
+// An output file. It is written under a temporary name beside its target
+// ("big.zip.pelkan-k3x9qa", made new, never through a link standing at that
+// name), and only once it is whole and closed does it take the target's
+// place, in one step: until then the file that stood at the name is
+// untouched, and a run that fails or is stopped leaves it as it was. A
+// typed name of something that is no regular file (/dev/null, a FIFO, NUL
+// on Windows) is written straight into, since it cannot be replaced; a
+// typed name of a link replaces the file the link leads to, and the link
+// stays.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() { discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Starts the output `name`, unless the rules refuse what stands there; a
+  // refused file is left untouched. A file already standing at the name
+  // must be writable (a read-only file is kCannotOpen), and lends the new
+  // file its permissions. On kOpened, file() is open for writing.
+  OutputOpen open(const std::string& name, const OutputRules& rules);
+  bool is_open() const { return file_ != kNoFile; }
+  SystemFile file() const { return file_; }
+
+  // Closes the file and puts it in place of what stands at the name, after
+  // the rules' checks made again on what stands there now (a link, a
+  // device, a second name, an input). False, with the target untouched and
+  // the temporary file removed, when anything failed or is refused.
+  bool finish();
+  // Closes the file and removes it; the target is untouched. (A device
+  // written straight into keeps what it was given.)
+  void discard();
+
+  // Why the last open() or finish() failed, in the system's words; "" when
+  // the system gave none.
+  std::string failure_reason() const;
+
+ private:
+  // Opens `name`, which is no regular file, to write into it as it is.
+  OutputOpen open_as_it_is(const std::string& name);
+  // Makes the temporary file beside target_.
+  OutputOpen open_temporary(const FileFacts* existing);
+  // The rules on what stands at the target now, before replacing it.
+  bool may_replace();
+  OutputOpen fail(OutputOpen why);
+
+  OutputRules rules_;
+  std::string target_;     // where the output goes in the end
+  std::string temporary_;  // "" when written straight into the target
+  std::optional<TemporaryFile> registered_;
+  SystemFile file_ = kNoFile;
+  SystemError error_ = 0;
+  OutputOpen refused_ = OutputOpen::kOpened;  // what finish() found at the target
+  bool target_was_free_ = false;              // nothing stood at the target at the open
+  FileFacts looked_at_;                       // else what stood there
+};
 
 #endif  // IO_OUTPUT_FILE_H_

@@ -55,6 +55,9 @@ class TextFile {
   }
 
   bool read_failed() const { return file_.read_failed(); }
+  // Why the open or the read failed, in the system's words; "" when the
+  // system gave none (a file cut short while read).
+  std::string failure_reason() const { return file_.failure_reason(); }
 
   // The unread text as the file holds it, CRs and all, for a reader that
   // takes whole lines at once (LF or CR LF ended); it never holds a Ctrl-Z

@@ -19,10 +19,14 @@ void DecodeMessages::opening_section(const std::string& name) {
 }
 
 void DecodeMessages::input_unopened(const std::string& name) {
+  failed_ = true;
   print("Unable to open input file ", shown(name), "!\r\n");
 }
 
-void DecodeMessages::no_begin_line() { write_text("Unable to find begin line!\r\n"); }
+void DecodeMessages::no_begin_line() {
+  failed_ = true;
+  write_text("Unable to find begin line!\r\n");
+}
 
 void DecodeMessages::begin_line_without_data(const std::string& section, const std::string& name,
                                              std::int64_t line) {
@@ -32,6 +36,7 @@ void DecodeMessages::begin_line_without_data(const std::string& section, const s
 }
 
 void DecodeMessages::begin_name_refused(const std::string& name) {
+  failed_ = true;
   print("Refusing output file name ", shown(name), " from the begin line!\r\n");
 }
 
@@ -40,13 +45,14 @@ void DecodeMessages::output_named(const std::string& name) {
 }
 
 void DecodeMessages::output_refused(const std::string& name, OutputRefusal why) {
+  failed_ = true;
   if (why == OutputRefusal::kNotRegular) {
     print("Refusing to write through ", shown(name), ", which is not a regular file!\r\n");
     return;
   }
   report_output_open_error(name);
   if (why == OutputRefusal::kEarlierOutput) {
-    write_text("    It holds a file decoded from an earlier encoding in the same input.\r\n");
+    write_text("    It holds a file decoded from an earlier encoding in this run.\r\n");
   } else if (why == OutputRefusal::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
   }
@@ -83,9 +89,15 @@ void DecodeMessages::no_data(bool merging) {
   if (merging) write_text("\r\n");
 }
 
-void DecodeMessages::read_failed(const std::string& name) { report_read_error(name); }
+void DecodeMessages::read_failed(const std::string& name, const std::string& reason) {
+  failed_ = true;
+  report_read_error(name, reason);
+}
 
-void DecodeMessages::write_failed(const std::string& name) { report_write_error(name); }
+void DecodeMessages::write_failed(const std::string& name, const std::string& reason) {
+  failed_ = true;
+  report_write_error(name, reason);
+}
 
 void DecodeMessages::damage_found(const std::string& section, const std::string& output,
                                   const DamageReport& damage) {

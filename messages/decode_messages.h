@@ -25,8 +25,8 @@ class DecodeMessages : public DecodeEvents {
   void output_refused(const std::string& name, OutputRefusal why) override;
   void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
   void no_data(bool merging) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
+  void read_failed(const std::string& name, const std::string& reason) override;
+  void write_failed(const std::string& name, const std::string& reason) override;
   void damage_found(const std::string& section, const std::string& output,
                     const DamageReport& damage) override;
   void section_cut_short(const std::string& section, const std::string& output, std::int64_t lines,
@@ -37,10 +37,15 @@ class DecodeMessages : public DecodeEvents {
 
   // Whether anything was said that the data cannot vouch for.
   bool warned() const { return warned_; }
+  // Whether a failure was said: an input that could not be read, an output
+  // refused or not written. A mailbox decoding goes on after a refused
+  // encoding, so its outcome may not tell.
+  bool failed() const { return failed_; }
 
  private:
   const Settings& settings_;
   bool warned_ = false;
+  bool failed_ = false;
 };
 
 #endif  // MESSAGES_DECODE_MESSAGES_H_

@@ -11,6 +11,8 @@
 #include "common/settings.h"
 #include "common/shown_names.h"
 #include "messages/actions.h"
+#include "platform/file_faults.h"
+#include "platform/file_system.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -23,15 +25,19 @@ class DecodeWords : public ::testing::Test {
  protected:
   void SetUp() override { settings_ = start_batch_test(); }
 
+  // A decoding as a run of its own would make it: no file of the run's
+  // earlier decodings to keep (the exit status still counts them all).
   DecodeOutcome decode(const std::string& input, bool merge = false) {
     settings_.merge_multiple_files = merge;
     output_name_.clear();
-    return decode_and_report(settings_, input, output_name_);
+    run_.decoded_outputs().clear();
+    return decode_and_report(settings_, input, output_name_, run_);
   }
 
   TempDir dir_;
   Settings settings_;
   std::string output_name_;
+  RunRecord run_;
 };
 
 }  // namespace
@@ -93,7 +99,8 @@ TEST_F(DecodeWords, BeginLineFailures) {
             "    uudecoded output file will be named found.bin\r\n");
   write_file("noname.txt", "begin 644\n#86)C\nend\n");
   output_name_ = "given";
-  EXPECT_EQ(decode_and_report(settings_, "noname.txt", output_name_), DecodeOutcome::kNoBeginLine);
+  EXPECT_EQ(decode_and_report(settings_, "noname.txt", output_name_, run_),
+            DecodeOutcome::kNoBeginLine);
   EXPECT_EQ(take_console_output(),
             "Opening input file noname.txt for decoding...\r\n"
             "Unable to find begin line!\r\n");
@@ -385,8 +392,8 @@ TEST_F(DecodeWords, ControlBytesInABeginLineNameAreRefused) {
 }
 
 TEST_F(DecodeWords, MergeNeverReadsItsOwnOutput) {
-  // Section 1 names "m.2", which does not exist yet: once the output is
-  // made, the next section would be the output itself.
+  // Section 1 names "m.2", which does not exist yet: the output stands at
+  // its name only once it is whole, so the merge finds no section 2.
   write_file("m.1", "begin 644 m.2\n#86)C\n");
   EXPECT_EQ(decode("m", true), DecodeOutcome::kIncomplete);
   EXPECT_EQ(read_file("m.2"), "abc");
@@ -394,19 +401,19 @@ TEST_F(DecodeWords, MergeNeverReadsItsOwnOutput) {
             "Opening input file m.1 for decoding...\r\n"
             "    uudecoded output file will be named m.2\r\n"
             "Opening input file m.2 for decoding...\r\n"
-            "    Not reading next file (m.2): it is the output file\r\n"
+            "    Unable to open next file (m.2)\r\n"
             "    ...assuming no more sections.\r\n"
             "    No end line found: m.2 may be incomplete.\r\n");
-  // A link that leads to the output once it exists, met as section 3.
+  // A link that leads to the output once it exists, met as section 3: it
+  // leads nowhere yet.
   std::filesystem::remove("m.2");
   write_file("m.1", "begin 644 out\n#86)C\n");
   write_file("m.2", "#86)C\n");
   if (!make_link("out", "m.3")) GTEST_SKIP() << "no symbolic links for tests here";
   EXPECT_EQ(decode("m", true), DecodeOutcome::kIncomplete);
   EXPECT_EQ(read_file("out"), "abcabc");
-  EXPECT_NE(
-      take_console_output().find("    Not reading next file (m.3): it is the output file\r\n"),
-      std::string::npos);
+  EXPECT_NE(take_console_output().find("    Unable to open next file (m.3)\r\n"),
+            std::string::npos);
 }
 
 TEST_F(DecodeWords, NeverOverwritesItsOwnInput) {
@@ -437,7 +444,8 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
   for (const int interactive : {0, 1}) {
     settings_.interactive = static_cast<std::int16_t>(interactive);
     output_name_ = "no/such/dir/x";
-    EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_), DecodeOutcome::kOutputRefused);
+    EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_, run_),
+              DecodeOutcome::kOutputRefused);
     EXPECT_EQ(take_console_output(),
               "Opening input file in.txt for decoding...\r\n"
               "    uudecoded output file will be named no/such/dir/x\r\n"
@@ -447,30 +455,78 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
   }
 }
 
-TEST_F(DecodeWords, WriteAndReadFailuresAreReported) {
+TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {
   // Over a megabyte of output: the failure is met by the background writer.
   std::string text = "begin 644 x\n";
   for (int i = 0; i < 400000; ++i) text += "#86)C\n";
   write_file("in.txt", text + "end\n");
-  std::string full, unreadable;
-  if (!full_disk_file(full) || !unreadable_file(unreadable)) {
-    GTEST_SKIP() << "no file that fails every write, or none that cannot be read, here";
+  // The system's words for a full disk.
+  fail_writes_after(0);
+  ASSERT_FALSE(write_to(kNoFile, "x", 1));
+  const std::string full_disk = system_reason(last_system_error());
+  // The disk fills up, or the system refuses to put the whole file in place.
+  for (const bool refuse_replacing : {false, true}) {
+    SCOPED_TRACE(refuse_replacing);
+    write_file("x", "old precious");
+    if (refuse_replacing) {
+      clear_file_faults();
+      fail_replacing();
+    } else {
+      fail_writes_after(1000000);
+    }
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kWriteFailed);
+    clear_file_faults();
+    const std::string said = take_console_output();
+    const std::string before =
+        "Opening input file in.txt for decoding...\r\n"
+        "    uudecoded output file will be named x\r\n"
+        "\a\aError writing to output file x\r\n    ";
+    ASSERT_EQ(said.substr(0, before.size()), before);
+    if (!refuse_replacing) {
+      EXPECT_EQ(said, before + full_disk + "\r\n");
+    }
+    EXPECT_EQ(said.find("\r\n", before.size()), said.size() - 2);
+    EXPECT_EQ(read_file("x"), "old precious");
+    EXPECT_EQ(count_files(), 2);  // in.txt and x: no temporary file
   }
-  output_name_ = full;  // a name the user typed may lead anywhere
-  EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_), DecodeOutcome::kWriteFailed);
-  EXPECT_EQ(take_console_output(),
-            "Opening input file in.txt for decoding...\r\n"
-            "    uudecoded output file will be named " +
-                full +
-                "\r\n"
-                "\a\aError writing to output file " +
-                full + "\r\n");
+  EXPECT_EQ(run_.exit_status(), 2);
+}
 
+TEST_F(DecodeWords, AFullDeviceAndAnUnreadableInputAreReported) {
+  std::string text = "begin 644 x\n";
+  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
+  write_file("in.txt", text + "end\n");
+  fail_writes_after(0);
+  ASSERT_FALSE(write_to(kNoFile, "x", 1));
+  const std::string full_disk = system_reason(last_system_error());
+  clear_file_faults();
+  // A device the user named is written straight into.
+  std::string full;
+  if (full_disk_file(full)) {
+    output_name_ = full;
+    EXPECT_EQ(decode_and_report(settings_, "in.txt", output_name_, run_),
+              DecodeOutcome::kWriteFailed);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named " +
+                  full +
+                  "\r\n"
+                  "\a\aError writing to output file " +
+                  full + "\r\n    " + full_disk + "\r\n");
+  }
+
+  std::string unreadable;
+  if (!unreadable_file(unreadable)) GTEST_SKIP() << "no file that opens but cannot be read here";
   EXPECT_EQ(decode(unreadable), DecodeOutcome::kReadFailed);
-  EXPECT_EQ(take_console_output(), "Opening input file " + unreadable +
-                                       " for decoding...\r\n"
-                                       "\a\aError reading input file " +
-                                       unreadable + "\r\n");
+  const std::string said = take_console_output();
+  const std::string before = "Opening input file " + unreadable +
+                             " for decoding...\r\n"
+                             "\a\aError reading input file " +
+                             unreadable + "\r\n    ";
+  ASSERT_EQ(said.substr(0, before.size()), before);
+  EXPECT_GT(said.size(), before.size() + 2);
+  EXPECT_EQ(said.find("\r\n", before.size()), said.size() - 2);
+  EXPECT_EQ(run_.exit_status(), 2);
 }
 
 TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
@@ -496,7 +552,8 @@ TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
   settings_.merge_multiple_files = false;
   settings_.interactive = true;
   output_name_ = "notes.txt\0.x"s;
-  EXPECT_EQ(decode_and_report(settings_, "in.uue", output_name_), DecodeOutcome::kOutputRefused);
+  EXPECT_EQ(decode_and_report(settings_, "in.uue", output_name_, run_),
+            DecodeOutcome::kOutputRefused);
   EXPECT_EQ(take_console_output(),
             "Opening input file in.uue for decoding...\r\n"
             "    uudecoded output file will be named notes.txt\\x00.x\r\n"

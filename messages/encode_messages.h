@@ -1,6 +1,7 @@
 #ifndef MESSAGES_ENCODE_MESSAGES_H_
 #define MESSAGES_ENCODE_MESSAGES_H_
 
+#include <cstdint>
 #include <string>
 
 #include "common/settings.h"
@@ -17,12 +18,22 @@ class EncodeMessages : public EncodeEvents {
   void input_name_refused(const std::string& name, NameFault why) override;
   void input_unopened(const std::string& name) override;
   void writing_section(const std::string& name) override;
-  void section_unopened(const std::string& name, OutputOpen why) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
+  void section_unopened(const std::string& name, OutputOpen why,
+                        const std::string& reason) override;
+  void read_failed(const std::string& name, const std::string& reason) override;
+  void write_failed(const std::string& name, const std::string& reason) override;
+  void sections_unwritten(const std::string& first) override;
+  void older_sections_left(const std::string& first, const std::string& last,
+                           std::int64_t count) override;
+
+  // Whether anything was said that a script must not miss although the
+  // encoding is whole: older sections left beside it.
+  bool warned() const { return warned_; }
 
  private:
   const Settings& settings_;
+  bool warned_ = false;
+  bool after_key_wait_ = false;  // the last thing said was a key wait's prompt
 };
 
 #endif  // MESSAGES_ENCODE_MESSAGES_H_

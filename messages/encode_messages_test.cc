@@ -9,6 +9,8 @@
 #include "common/settings.h"
 #include "common/shown_names.h"
 #include "messages/actions.h"
+#include "platform/file_faults.h"
+#include "platform/file_system.h"
 #include "tests/support/encoded_text.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
@@ -23,7 +25,7 @@ class EncodeWords : public ::testing::Test {
   // Encodes `input` with an empty output name, as the batch driver does.
   EncodeOutcome encode(const std::string& input) {
     output_name_.clear();
-    return encode_and_report(settings_, input, output_name_);
+    return encode_and_report(settings_, input, output_name_, run_);
   }
 
   void split(std::int32_t budget) {
@@ -34,7 +36,27 @@ class EncodeWords : public ::testing::Test {
   TempDir dir_;
   Settings settings_;
   std::string output_name_;
+  RunRecord run_;
 };
+
+// What the system says when `name` cannot be opened to be written.
+std::string reason_opening(const std::string& name) {
+  SystemFile file = kNoFile;
+  if (open_existing_file(name, false, file) == WriteOpen::kOpened) {
+    close_file(file);
+    return "";
+  }
+  return system_reason(last_system_error());
+}
+
+// What the system says of a write to a full disk.
+std::string full_disk_reason() {
+  fail_writes_after(0);
+  const bool written = write_to(kNoFile, "x", 1);
+  const std::string reason = system_reason(last_system_error());
+  clear_file_faults();
+  return written ? "" : reason;
+}
 
 }  // namespace
 
@@ -86,21 +108,33 @@ TEST_F(EncodeWords, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
 TEST_F(EncodeWords, UnopenableOutputWaitsForAKeyAndKeepsEarlierSections) {
   write_file("x.bin", "abc");
   output_name_ = "no/such/dir/x.uue";
-  EXPECT_EQ(encode_and_report(settings_, "x.bin", output_name_), EncodeOutcome::kSectionUnopened);
+  EXPECT_EQ(encode_and_report(settings_, "x.bin", output_name_, run_),
+            EncodeOutcome::kSectionUnopened);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file x.bin for encoding...\r\n"
             "    Writing uuencoded file no/such/dir/x.uue...\r\n"
-            "Error opening output file no/such/dir/x.uue\r\nPress any key to continue...");
+            "Error opening output file no/such/dir/x.uue\r\n    " +
+                reason_opening("no/such/dir/x.uue") + "\r\nPress any key to continue...");
   EXPECT_EQ(take_key_waits(), 1);
 
-  // Section 2 cannot be created: section 1 stays as written.
+  // Section 2 cannot be made: section 1 stays as written, and the sections
+  // missing are named below the key wait.
   write_file("y.bin", pattern(200));
   std::filesystem::create_directory("y.2");
   split(10);
   EXPECT_EQ(encode("y.bin"), EncodeOutcome::kSectionUnopened);
   EXPECT_TRUE(file_exists("y.1"));
   EXPECT_FALSE(file_exists("y.3"));
-  EXPECT_NE(take_console_output().find("Error opening output file y.2\r\n"), std::string::npos);
+  EXPECT_EQ(take_console_output(),
+            "\r\nOpening input file y.bin for encoding...\r\n"
+            "    Writing uuencoded file y.1...\r\n"
+            "    Writing uuencoded file y.2...\r\n"
+            "Error opening output file y.2\r\n    " +
+                reason_opening("y.2") +
+                "\r\nPress any key to continue...\r\n"
+                "    Sections from y.2 on were not written: the encoding is incomplete.\r\n");
+  EXPECT_EQ(take_key_waits(), 1);
+  EXPECT_EQ(run_.exit_status(), 2);
 }
 
 TEST_F(EncodeWords, NeverOverwritesItsOwnInput) {
@@ -129,28 +163,70 @@ TEST_F(EncodeWords, NeverOverwritesItsOwnInput) {
 
 TEST_F(EncodeWords, WriteFailureIsReportedAndEndsTheEncoding) {
   // Several buffers long, so the failure is met by the background writer.
+  write_file("w.bin", pattern(3000000));
+  const std::string full_disk = full_disk_reason();
+  ASSERT_NE(full_disk, "");
+  struct Case {
+    const char* what;
+    bool split;
+    std::string said;  // after the lines of the sections written
+  };
+  const Case cases[] = {
+      {"one file", false,
+       "    Writing uuencoded file w.uue...\r\n"
+       "\a\aError writing to output file w.uue\r\n    " +
+           full_disk + "\r\n"},
+      // The sections before the one that failed are whole; the old
+      // sections from it on are another encoding's.
+      {"split", true,
+       "    Writing uuencoded file w.3...\r\n"
+       "\a\aError writing to output file w.3\r\n    " +
+           full_disk +
+           "\r\n"
+           "    Sections from w.3 on were not written: the encoding is incomplete.\r\n"
+           "    Older sections w.3 to w.9 (7 files) are left from an earlier encoding: they are no "
+           "part of this one.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_.split_large_files = c.split;
+    settings_.max_output_size = 1500000;
+    write_file("w.uue", "old w.uue");
+    for (int n = 1; n <= 9; ++n) write_file("w." + std::to_string(n), "old");
+    // Room for two sections of 1.5 MB, and part of the third.
+    fail_writes_after(c.split ? 3500000 : 1000000);
+    RunRecord run;
+    output_name_.clear();
+    EXPECT_EQ(encode_and_report(settings_, "w.bin", output_name_, run),
+              EncodeOutcome::kWriteFailed);
+    clear_file_faults();
+    const std::string said = take_console_output();
+    ASSERT_GE(said.size(), c.said.size());
+    EXPECT_EQ(said.substr(said.size() - c.said.size()), c.said);
+    EXPECT_EQ(take_key_waits(), 0);
+    EXPECT_EQ(run.exit_status(), 2);
+    EXPECT_EQ(read_file("w.uue"), "old w.uue");
+    EXPECT_EQ(read_file("w.3"), "old");
+    EXPECT_EQ(count_files(), 11);  // w.bin, w.uue, w.1 to w.9: no temporary file
+  }
+}
+
+TEST_F(EncodeWords, AFullDeviceIsWrittenStraightIntoAndSaysWhy) {
+  // A device the user named is written straight into, and its failure is
+  // said as any other.
   std::string full;
   if (!full_disk_file(full)) GTEST_SKIP() << "no file that fails every write here";
   write_file("w.bin", pattern(3000000));
-  output_name_ = full;  // a name the user typed may lead anywhere
-  EXPECT_EQ(encode_and_report(settings_, "w.bin", output_name_), EncodeOutcome::kWriteFailed);
+  const std::string full_disk = full_disk_reason();
+  output_name_ = full;
+  EXPECT_EQ(encode_and_report(settings_, "w.bin", output_name_, run_), EncodeOutcome::kWriteFailed);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file w.bin for encoding...\r\n"
             "    Writing uuencoded file " +
                 full +
                 "...\r\n"
                 "\a\aError writing to output file " +
-                full + "\r\n");
-
-  // Splitting, on a disk that fills up within the first section: no section
-  // follows the one that failed.
-  if (!limit_file_size(10000)) GTEST_SKIP() << "no limit on the size of files here";
-  split(16383);
-  EXPECT_EQ(encode("w.bin"), EncodeOutcome::kWriteFailed);
-  limit_file_size(0);
-  EXPECT_FALSE(file_exists("w.2"));
-  EXPECT_NE(take_console_output().find("\a\aError writing to output file w.1\r\n"),
-            std::string::npos);
+                full + "\r\n    " + full_disk + "\r\n");
 }
 
 TEST_F(EncodeWords, NamesItMakesAreNeverWrittenThrough) {
@@ -195,7 +271,7 @@ TEST_F(EncodeWords, NamesItMakesAreNeverWrittenThrough) {
   if (make_link("victim", "typed.uue")) {
     settings_.split_large_files = 0;
     output_name_ = "typed.uue";
-    EXPECT_EQ(encode_and_report(settings_, "big.zip", output_name_), EncodeOutcome::kEncoded);
+    EXPECT_EQ(encode_and_report(settings_, "big.zip", output_name_, run_), EncodeOutcome::kEncoded);
     EXPECT_NE(read_file("victim"), "keep");
   }
 }
@@ -237,17 +313,35 @@ TEST_F(EncodeWords, InputNamesTheBeginLineCannotCarryAreRefused) {
   }
 }
 
-TEST_F(EncodeWords, ReadErrorWritesNoEnding) {
+TEST_F(EncodeWords, AReadErrorLeavesTheOutputAsItWas) {
+  // An encoding cut short never stands in place of the file at its name,
+  // nor where there was none.
   std::string unreadable;
   if (!unreadable_file(unreadable)) GTEST_SKIP() << "no file that opens but cannot be read here";
-  output_name_ = "mem.uue";
-  EXPECT_EQ(encode_and_report(settings_, unreadable, output_name_), EncodeOutcome::kReadFailed);
-  EXPECT_EQ(read_file("mem.uue"), "\r\n" + kCut + "begin 644 " + unreadable + "\r\n" + kCut);
-  EXPECT_EQ(take_console_output(), "\r\nOpening input file " + unreadable +
-                                       " for encoding...\r\n"
-                                       "    Writing uuencoded file mem.uue...\r\n"
-                                       "\a\aError reading input file " +
-                                       unreadable + "\r\n");
+  for (const bool output_stood : {true, false}) {
+    SCOPED_TRACE(output_stood);
+    if (output_stood) write_file("mem.uue", "old mem.uue");
+    const int files = count_files();
+    output_name_ = "mem.uue";
+    EXPECT_EQ(encode_and_report(settings_, unreadable, output_name_, run_),
+              EncodeOutcome::kReadFailed);
+    EXPECT_EQ(file_exists("mem.uue"), output_stood);
+    if (output_stood) {
+      EXPECT_EQ(read_file("mem.uue"), "old mem.uue");
+    }
+    EXPECT_EQ(count_files(), files);
+    const std::string said = take_console_output();
+    const std::string before = "\r\nOpening input file " + unreadable +
+                               " for encoding...\r\n"
+                               "    Writing uuencoded file mem.uue...\r\n"
+                               "\a\aError reading input file " +
+                               unreadable + "\r\n    ";
+    ASSERT_EQ(said.substr(0, before.size()), before);
+    // The system's reason, on one line.
+    EXPECT_GT(said.size(), before.size() + 2);
+    EXPECT_EQ(said.find("\r\n", before.size()), said.size() - 2);
+    std::filesystem::remove("mem.uue");
+  }
 }
 
 TEST_F(EncodeWords, NamesWithANulByteTouchNoOtherFile) {
@@ -260,12 +354,13 @@ TEST_F(EncodeWords, NamesWithANulByteTouchNoOtherFile) {
             "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
             "Error opening input file a.bin\\x00zz\r\n"s);
   output_name_ = "o\0.x"s;
-  EXPECT_EQ(encode_and_report(settings_, "a.bin", output_name_), EncodeOutcome::kSectionUnopened);
+  EXPECT_EQ(encode_and_report(settings_, "a.bin", output_name_, run_),
+            EncodeOutcome::kSectionUnopened);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file a.bin for encoding...\r\n"
             "    Writing uuencoded file o\\x00.x...\r\n"
-            "Error opening output file o\\x00.x\r\n"
-            "Press any key to continue..."s);
+            "Error opening output file o\\x00.x\r\n    " +
+                reason_opening(output_name_) + "\r\nPress any key to continue..."s);
   EXPECT_EQ(take_key_waits(), 1);
   EXPECT_FALSE(file_exists("a.uue"));
   EXPECT_FALSE(file_exists("o"));

@@ -18,10 +18,16 @@ void report_output_open_error(const std::string& name) {
   print("Error opening output file ", shown(name), "\r\n");
 }
 
-void report_read_error(const std::string& name) {
-  print("\a\aError reading input file ", shown(name), "\r\n");
+void report_reason(const std::string& reason) {
+  if (!reason.empty()) print("    ", reason, "\r\n");
 }
 
-void report_write_error(const std::string& name) {
+void report_read_error(const std::string& name, const std::string& reason) {
+  print("\a\aError reading input file ", shown(name), "\r\n");
+  report_reason(reason);
+}
+
+void report_write_error(const std::string& name, const std::string& reason) {
   print("\a\aError writing to output file ", shown(name), "\r\n");
+  report_reason(reason);
 }

@@ -31,11 +31,16 @@ enum class KeyWait {
 void wait_for_key(const Settings& settings, KeyWait when, std::string_view prompt,
                   std::string_view otherwise = "");
 
+// The system's reason for a failure, on a line of its own below the
+// failure's message: "    No space left on device". Nothing when the
+// system gave none.
+void report_reason(const std::string& reason);
+
 // "Error opening output file NAME"; the caller adds why and the key wait.
 void report_output_open_error(const std::string& name);
-// "Error reading input file NAME", with two bells.
-void report_read_error(const std::string& name);
-// "Error writing to output file NAME", with two bells.
-void report_write_error(const std::string& name);
+// "Error reading input file NAME", with two bells, and the reason.
+void report_read_error(const std::string& name, const std::string& reason);
+// "Error writing to output file NAME", with two bells, and the reason.
+void report_write_error(const std::string& name, const std::string& reason);
 
 #endif  // MESSAGES_FAILURES_H_

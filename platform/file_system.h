@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,19 @@
 // announce one file and touch another), so it opens nothing and has no
 // identity. These are the system's primitives alone: what an output may be
 // opened over is decided once, above them, in io/output_file.h.
+
+// The system's code for why a call failed: errno, or GetLastError() on
+// Windows; 0 for none.
+using SystemError = std::uint32_t;
+
+// The code of the call that just failed on this thread. REQUIRES: called
+// right after that call, before any other can change it.
+SystemError last_system_error();
+
+// The system's own words for `error`, on one line without its end: "No
+// space left on device", or on Windows "There is not enough space on the
+// disk."; "" for 0.
+std::string system_reason(SystemError error);
 
 // An open file of the system; kNoFile when there is none.
 using SystemFile = std::intptr_t;
@@ -43,10 +57,35 @@ struct FileFacts {
   std::uint64_t links = 1;      // how many names the file has in the file system
   bool identity_known = false;  // false where the system has none to give (a pipe on Windows)
   FileIdentity identity;
+  std::uint32_t permissions = 0;  // who may read and write it (POSIX mode bits); 0 on Windows
+  std::uint64_t owner = 0;        // the user who owns it (POSIX); 0 on Windows
 };
 
 // Describes the open `file`; false when the system cannot tell.
 bool describe(SystemFile file, FileFacts& out);
+
+// What a look at a name found.
+enum class [[nodiscard]] NameLook{
+    kFound,    // `facts` tell what stands there
+    kNothing,  // nothing stands at the name (or a folder on its way is missing)
+    kFailed,   // the system cannot tell (a folder on the way that may not be read)
+};
+
+// Tells what stands at `name` now, without opening it for reading or
+// writing. With `follow_links`, a link is followed to what it leads to;
+// without, a link is told as kLink, and a dangling one is found too.
+NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts);
+
+// The name that the links standing at `name` lead to in the end, as the
+// system spells it (an absolute name); false when there is none (a dangling
+// link).
+bool final_name(const std::string& name, std::string& out);
+
+// Whether the program may write the file standing at `name`, of which
+// look_at told `facts`: false for a read-only file, or one the user may not
+// write (the reason is then last_system_error()). The user's own file with
+// the write permission costs no system call.
+bool writable(const std::string& name, const FileFacts& facts);
 
 // Opens `name` for reading and fills `facts` (as describe() does) and
 // `size` with the size of a regular file (0 when the system cannot tell
@@ -70,9 +109,14 @@ enum class [[nodiscard]] WriteOpen{
 };
 
 // Makes `name` a new, empty file open for writing; kNameTaken, with nothing
-// opened, when any file, link or device stands at the name already. The
-// common case of every output, one system call.
-WriteOpen create_new_file(const std::string& name, SystemFile& file);
+// opened, when any file, link or device stands at the name already: it
+// never follows a link. Given `permissions` (of FileFacts), the file gets
+// them exactly (on POSIX the mode bits 0777, never set-user-ID and its kin);
+// without, those of a new file, as the user's umask makes them. Windows has
+// none to give. The file may be removed while it is open (on Windows too),
+// so that an ending run can take it away.
+WriteOpen create_new_file(const std::string& name, SystemFile& file,
+                          std::optional<std::uint32_t> permissions = std::nullopt);
 
 // Opens the file standing at `name` for writing, its contents untouched.
 // With `as_it_stands`, the open neither follows a link standing at the name
@@ -83,6 +127,23 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 // Empties the open `file`; false when the system refuses.
 bool truncate_file(SystemFile file);
 
+// Puts the file `from` in the place of `to` in one step: whatever stood at
+// `to` (a file, a link) is gone, and a process that looks at `to` sees
+// either the old file or the new one, never a mix. Both names are in one
+// folder. False, with both left as they were, when the system refuses.
+bool replace_file(const std::string& from, const std::string& to);
+
+// What place_file ended in.
+enum class [[nodiscard]] Placed{kPlaced, kNameTaken, kFailed};
+
+// Gives the file `from` the name `to` in one step, only where nothing
+// stands at `to`: kNameTaken, with both left as they were, when anything
+// does.
+Placed place_file(const std::string& from, const std::string& to);
+
+// Removes the file `name`; false when the system refuses.
+bool remove_file(const std::string& name);
+
 // Whether the system takes `name` for a device whatever stands on disk:
 // "nul.txt", "CON", "aux.c." and "COM1" on Windows; no name on POSIX.
 bool names_a_device(const std::string& name);
@@ -92,6 +153,9 @@ struct NameRules {
   std::string_view separators;  // each ends a folder part: "/", or "\\/:" on Windows
   char separator;               // what a completed folder gets at its end
   bool ignore_case;             // "BI" begins "big.zip" where the system ignores case
+  // The system makes a file whose name ends in "." or " " under the name
+  // without them (Windows): "x.bin." is made as "x.bin".
+  bool drops_trailing_dots_and_blanks;
 };
 
 // The rules of the system the program runs on.
@@ -115,7 +179,8 @@ struct NameAfter {
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(const NameAfter& entry)>& visit);
 
-// Writes all `size` bytes of `data`; false when the system refused any.
+// Writes all `size` bytes of `data`; false when the system refused any (the
+// reason is then last_system_error()).
 bool write_to(SystemFile file, const void* data, std::size_t size);
 
 // Closes `file`; false when the system reports that what was written to it

@@ -8,13 +8,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/file_faults.h"
 
 namespace {
 
 // The one place where a name becomes the system's: its bytes up to a NUL,
 // so a name that holds one is refused here, before any call can cut it.
+// A refused name fails as the system fails a name it cannot take (EINVAL).
 const char* system_name(const std::string& name) {
-  return name.find('\0') == std::string::npos ? name.c_str() : nullptr;
+  if (name.find('\0') == std::string::npos) return name.c_str();
+  errno = EINVAL;
+  return nullptr;
 }
 
 FileIdentity identity_from(const struct stat& st) {
@@ -32,7 +41,38 @@ FileKind kind_of(const struct stat& st) {
                                                       : FileKind::kOther;
 }
 
+// The user's umask, read once. Reading it sets it, so it is set back at
+// once; only the program's own thread makes files.
+mode_t user_umask() {
+  static const mode_t mask = [] {
+    const mode_t read = ::umask(0);
+    ::umask(read);
+    return read;
+  }();
+  return mask;
+}
+
+// What describe() and look_at() tell of a file.
+FileFacts facts_from(const struct stat& st) {
+  FileFacts facts;
+  facts.kind = kind_of(st);
+  facts.links = static_cast<std::uint64_t>(st.st_nlink);
+  facts.identity = identity_from(st);
+  facts.identity_known = true;
+  facts.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  facts.owner = static_cast<std::uint64_t>(st.st_uid);
+  return facts;
+}
+
 }  // namespace
+
+SystemError last_system_error() { return static_cast<SystemError>(errno); }
+
+std::string system_reason(SystemError error) {
+  // The C library's text in the C locale, which the program never leaves:
+  // the same words whatever the user's language, as the messages around it.
+  return error == 0 ? "" : std::generic_category().message(static_cast<int>(error));
+}
 
 bool identity_of(const std::string& name, FileIdentity& out) {
   const char* path = system_name(name);
@@ -45,11 +85,36 @@ bool identity_of(const std::string& name, FileIdentity& out) {
 bool describe(SystemFile file, FileFacts& out) {
   struct stat st;
   if (::fstat(descriptor(file), &st) != 0) return false;
-  out.kind = kind_of(st);
-  out.links = static_cast<std::uint64_t>(st.st_nlink);
-  out.identity = identity_from(st);
-  out.identity_known = true;
+  out = facts_from(st);
   return true;
+}
+
+NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts) {
+  const char* path = system_name(name);
+  if (path == nullptr) return NameLook::kFailed;
+  struct stat st;
+  if ((follow_links ? ::stat(path, &st) : ::lstat(path, &st)) != 0) {
+    return errno == ENOENT ? NameLook::kNothing : NameLook::kFailed;
+  }
+  facts = facts_from(st);
+  return NameLook::kFound;
+}
+
+bool final_name(const std::string& name, std::string& out) {
+  const char* path = system_name(name);
+  char* resolved = path == nullptr ? nullptr : ::realpath(path, nullptr);
+  if (resolved == nullptr) return false;
+  out = resolved;
+  std::free(resolved);
+  return true;
+}
+
+bool writable(const std::string& name, const FileFacts& facts) {
+  if (facts.owner == static_cast<std::uint64_t>(::geteuid()) && (facts.permissions & S_IWUSR)) {
+    return true;
+  }
+  const char* path = system_name(name);
+  return path != nullptr && ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }
 
 SystemFile open_for_reading(const std::string& name, bool without_waiting, FileFacts& facts,
@@ -63,7 +128,9 @@ SystemFile open_for_reading(const std::string& name, bool without_waiting, FileF
   // (Other files read the same either way.)
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
       (without_waiting && S_ISFIFO(st.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return kNoFile;
   }
   facts.kind = kind_of(st);
@@ -89,11 +156,15 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   }
 }
 
-WriteOpen create_new_file(const std::string& name, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file,
+                          std::optional<std::uint32_t> permissions) {
   const char* path = system_name(name);
   if (path == nullptr) return WriteOpen::kFailed;
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const mode_t mode = permissions ? static_cast<mode_t>(*permissions & 0777) : 0666;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return errno == EEXIST ? WriteOpen::kNameTaken : WriteOpen::kFailed;
+  // The umask narrows what open gives; permissions given are given whole.
+  if (permissions && (mode & user_umask()) != 0) ::fchmod(fd, mode);
   file = fd;
   return WriteOpen::kOpened;
 }
@@ -116,9 +187,53 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 
 bool truncate_file(SystemFile file) { return ::ftruncate(descriptor(file), 0) == 0; }
 
+bool replace_file(const std::string& from, const std::string& to) {
+  const char* from_path = system_name(from);
+  const char* to_path = system_name(to);
+  if (from_path == nullptr || to_path == nullptr) return false;
+  if (!replace_allowed()) {
+    errno = EACCES;
+    return false;
+  }
+  return ::rename(from_path, to_path) == 0;
+}
+
+Placed place_file(const std::string& from, const std::string& to) {
+  const char* from_path = system_name(from);
+  const char* to_path = system_name(to);
+  if (from_path == nullptr || to_path == nullptr) return Placed::kFailed;
+  if (!replace_allowed()) {
+    errno = EACCES;
+    return Placed::kFailed;
+  }
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from_path, AT_FDCWD, to_path, RENAME_NOREPLACE) == 0) {
+    return Placed::kPlaced;
+  }
+  if (errno == EEXIST) return Placed::kNameTaken;
+  // Other than a file system without it, a failure as a rename's.
+  if (errno != EINVAL && errno != ENOSYS) return Placed::kFailed;
+#endif
+  // A second name, made only where none stands, and the first removed.
+  if (::link(from_path, to_path) == 0) {
+    ::unlink(from_path);
+    return Placed::kPlaced;
+  }
+  if (errno == EEXIST) return Placed::kNameTaken;
+  // A file system without second names: a look, then a rename.
+  struct stat st;
+  if (::lstat(to_path, &st) == 0) return Placed::kNameTaken;
+  return ::rename(from_path, to_path) == 0 ? Placed::kPlaced : Placed::kFailed;
+}
+
+bool remove_file(const std::string& name) {
+  const char* path = system_name(name);
+  return path != nullptr && ::unlink(path) == 0;
+}
+
 bool names_a_device(const std::string&) { return false; }
 
-NameRules system_name_rules() { return {"/", '/', false}; }
+NameRules system_name_rules() { return {"/", '/', false, false}; }
 
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(const NameAfter& entry)>& visit) {
@@ -144,10 +259,15 @@ void for_each_name_after(const std::string& prefix,
 }
 
 bool write_to(SystemFile file, const void* data, std::size_t size) {
+  if (!write_allowed(size)) {
+    errno = ENOSPC;
+    return false;
+  }
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(descriptor(file), bytes, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // nothing written, and no error: no room
     if (n <= 0) return false;
     bytes += n;
     size -= static_cast<std::size_t>(n);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cwctype>
 
+#include "platform/file_faults.h"
 #include "platform/utf16.h"
 
 namespace {
@@ -16,8 +17,11 @@ namespace {
 // The one place where a name becomes the system's: UTF-8 to UTF-16. A name
 // that holds a NUL byte, or bytes that are no UTF-8, names no file: the
 // system would open another than the one the messages name.
+// A refused name fails as the system fails a name it cannot take.
 bool system_name(const std::string& name, std::wstring& out) {
-  return name.find('\0') == std::string::npos && utf8_to_utf16(name, out);
+  if (name.find('\0') == std::string::npos && utf8_to_utf16(name, out)) return true;
+  SetLastError(ERROR_INVALID_NAME);
+  return false;
 }
 
 HANDLE handle_of(SystemFile file) { return reinterpret_cast<HANDLE>(file); }
@@ -54,7 +58,48 @@ bool is_device_name(const std::wstring& name) {
   return (n >= L'0' && n <= L'9') || n == L'\u00B9' || n == L'\u00B2' || n == L'\u00B3';
 }
 
+// Whether the system's last failure says that nothing stands at a name.
+bool nothing_there(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Opens `path` for no access at all, only to learn about it: a folder too,
+// and with `follow_links` false a link or junction itself.
+HANDLE open_to_look(const std::wstring& path, bool follow_links) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                     nullptr);
+}
+
 }  // namespace
+
+SystemError last_system_error() { return GetLastError(); }
+
+std::string system_reason(SystemError error) {
+  if (error == 0) return "";
+  // The system's words in English where it has them, so that the reason
+  // reads as the messages around it do; else in the user's language.
+  wchar_t* text = nullptr;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD length = 0;
+  for (const DWORD language : {DWORD{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)}, DWORD{0}}) {
+    length = FormatMessageW(flags, nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0,
+                            nullptr);
+    if (length > 0) break;
+  }
+  if (length == 0 || text == nullptr) return "Windows error " + std::to_string(error);
+  std::wstring words(text, length);
+  LocalFree(text);
+  // The system's text ends in a line break, and a long one may hold more:
+  // one line is asked for.
+  for (wchar_t& c : words) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!words.empty() && words.back() == L' ') words.pop_back();
+  return utf16_to_utf8(words);
+}
 
 bool identity_of(const std::string& name, FileIdentity& out) {
   std::wstring path;
@@ -98,6 +143,56 @@ bool describe(SystemFile file, FileFacts& out) {
   return true;
 }
 
+NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts) {
+  std::wstring path;
+  if (!system_name(name, path)) return NameLook::kFailed;
+  const HANDLE h = open_to_look(path, follow_links);
+  if (h == INVALID_HANDLE_VALUE) {
+    return nothing_there(GetLastError()) ? NameLook::kNothing : NameLook::kFailed;
+  }
+  const bool told = describe(file_of(h), facts);
+  const DWORD error = GetLastError();
+  CloseHandle(h);
+  if (!told) {
+    SetLastError(error);
+    return NameLook::kFailed;
+  }
+  return NameLook::kFound;
+}
+
+bool final_name(const std::string& name, std::string& out) {
+  std::wstring path;
+  if (!system_name(name, path)) return false;
+  const HANDLE h = open_to_look(path, true);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length =
+      GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  if (length >= final_path.size()) {
+    final_path.resize(length);
+    length =
+        GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  }
+  CloseHandle(h);
+  if (length == 0 || length >= final_path.size()) return false;
+  final_path.resize(length);
+  out = utf16_to_utf8(final_path);
+  return true;
+}
+
+bool writable(const std::string& name, const FileFacts&) {
+  std::wstring path;
+  if (!system_name(name, path)) return false;
+  // Opened to write and closed at once, as no other test tells a read-only
+  // file, the rights of the user and a file another program holds alike.
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
 SystemFile open_for_reading(const std::string& name, bool, FileFacts& facts, std::uint64_t& size) {
   // A Windows open never waits for a pipe's writer: there is nothing to ask
   // for.
@@ -137,11 +232,13 @@ std::ptrdiff_t read_from(SystemFile file, void* into, std::size_t size) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-WriteOpen create_new_file(const std::string& name, SystemFile& file) {
+WriteOpen create_new_file(const std::string& name, SystemFile& file, std::optional<std::uint32_t>) {
   std::wstring path;
   if (!system_name(name, path)) return WriteOpen::kFailed;
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deleting: a run ended by Ctrl-C removes the file while it is
+  // open.
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_FILE_EXISTS ? WriteOpen::kNameTaken : WriteOpen::kFailed;
   }
@@ -163,12 +260,40 @@ WriteOpen open_existing_file(const std::string& name, bool as_it_stands, SystemF
 
 bool truncate_file(SystemFile file) { return SetEndOfFile(handle_of(file)) != 0; }
 
+bool replace_file(const std::string& from, const std::string& to) {
+  std::wstring from_path, to_path;
+  if (!system_name(from, from_path) || !system_name(to, to_path)) return false;
+  if (!replace_allowed()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return MoveFileExW(from_path.c_str(), to_path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+Placed place_file(const std::string& from, const std::string& to) {
+  std::wstring from_path, to_path;
+  if (!system_name(from, from_path) || !system_name(to, to_path)) return Placed::kFailed;
+  if (!replace_allowed()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Placed::kFailed;
+  }
+  if (MoveFileExW(from_path.c_str(), to_path.c_str(), 0)) return Placed::kPlaced;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placed::kNameTaken
+                                                                     : Placed::kFailed;
+}
+
+bool remove_file(const std::string& name) {
+  std::wstring path;
+  return system_name(name, path) && DeleteFileW(path.c_str()) != 0;
+}
+
 bool names_a_device(const std::string& name) {
   std::wstring path;
   return system_name(name, path) && is_device_name(path);
 }
 
-NameRules system_name_rules() { return {"\\/:", '\\', true}; }
+NameRules system_name_rules() { return {"\\/:", '\\', true, true}; }
 
 void for_each_name_after(const std::string& prefix,
                          const std::function<void(const NameAfter& entry)>& visit) {
@@ -196,6 +321,10 @@ void for_each_name_after(const std::string& prefix,
 }
 
 bool write_to(SystemFile file, const void* data, std::size_t size) {
+  if (!write_allowed(size)) {
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  }
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
     DWORD done = 0;

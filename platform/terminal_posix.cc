@@ -17,6 +17,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/temporary_files.h"
+
 namespace {
 
 // The terminal settings to put back if a signal ends the program while a
@@ -28,6 +30,7 @@ struct sigaction previous_handlers[std::size(kEndingSignals)];
 
 extern "C" void restore_terminal_and_die(int signal_number) {
   if (terminal_is_guarded) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  remove_temporary_files();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }

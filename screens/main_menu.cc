@@ -58,7 +58,7 @@ std::optional<FileNames> ask_file_names() {
 
 }  // namespace
 
-void main_menu(Settings& settings) {
+void main_menu(Settings& settings, RunRecord& run) {
   for (;;) {
     draw_main_menu();
     switch (read_choice()) {
@@ -69,12 +69,12 @@ void main_menu(Settings& settings) {
       // comes back either way.
       case '1':
         if (std::optional<FileNames> names = ask_file_names()) {
-          (void)encode_and_report(settings, names->input, names->output);
+          (void)encode_and_report(settings, names->input, names->output, run);
         }
         break;
       case '2':
         if (std::optional<FileNames> names = ask_file_names()) {
-          (void)decode_and_report(settings, names->input, names->output);
+          (void)decode_and_report(settings, names->input, names->output, run);
         }
         break;
       case '3':

@@ -2,11 +2,12 @@
 #define SCREENS_MAIN_MENU_H_
 
 #include "common/settings.h"
+#include "messages/actions.h"
 
 // The main menu of the menu-driven mode: encode, decode, options, help,
 // about. Runs until the user chooses 0, or standard input ends, which counts
 // as choosing 0. The options menu changes `settings`; the encoder and the
-// decoder read them.
-void main_menu(Settings& settings);
+// decoder read them. Each encoding and decoding is one action of `run`.
+void main_menu(Settings& settings, RunRecord& run);
 
 #endif  // SCREENS_MAIN_MENU_H_

@@ -55,7 +55,8 @@ class Screens : public ::testing::Test {
   // Runs the main menu on `input` and returns what it wrote.
   std::string run_menu(const std::string& input) {
     script_console_input(input);
-    main_menu(settings_);
+    RunRecord run;
+    main_menu(settings_, run);
     return take_console_output();
   }
 

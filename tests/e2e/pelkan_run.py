@@ -25,24 +25,45 @@ def project_version():
         return re.search(r"project\(pelkan VERSION ([0-9.]+)", f.read()).group(1)
 
 
+def said(shown, at_end=False, **reasons):
+    """A regular expression that matches `shown`, bytes as standard output
+    shows them (see screen()), at the end of the output with `at_end`,
+    where each {name} in it is the system's reason for a failure, given as
+    name=its POSIX words. Windows words its reasons otherwise (and Wine
+    otherwise again): there, any words on one line."""
+    pattern = re.escape(shown)
+    for name, words in reasons.items():
+        mark = re.escape(b"{" + name.encode() + b"}")
+        pattern = pattern.replace(mark, rb"[^\r\n]+" if ON_WINDOWS else re.escape(words.encode()))
+    return re.compile(pattern + (rb"\Z" if at_end else b""))
+
+
 def posix_only(why):
     """Skips a test that relies on what Windows does not have, saying what."""
     return unittest.skipIf(ON_WINDOWS, "Windows has no %s" % why)
 
 
-def run_program(command_line, cwd, stdin=b"", timeout=60, preexec=None):
+# The exit status of a batch run: every action did its work and nothing was
+# reported; the outputs were written but a warning says they may not be
+# whole; an action failed.
+EXIT_WHOLE, EXIT_WARNED, EXIT_FAILED = 0, 1, 2
+
+
+def run_program(command_line, cwd, stdin=b"", timeout=60, preexec=None, env=None):
     """Runs a command with `stdin` as its standard input; returns its exit
     status, standard output and standard error. They go through files, not
     pipes, so that only the program's own end is waited for: the first Wine
     program after its server starts leaves Wine's own services running, and
     they would hold a pipe open long after. `preexec` runs in the child
-    before the program starts (POSIX only)."""
+    before the program starts (POSIX only); `env` holds variables added to
+    the environment."""
     with tempfile.TemporaryFile() as fin, tempfile.TemporaryFile() as fout, \
             tempfile.TemporaryFile() as ferr:
         fin.write(stdin)
         fin.seek(0)
         done = subprocess.run(command_line, cwd=cwd, stdin=fin, stdout=fout, stderr=ferr,
-                              timeout=timeout, preexec_fn=preexec)
+                              timeout=timeout, preexec_fn=preexec,
+                              env=dict(os.environ, **env) if env else None)
         fout.seek(0)
         ferr.seek(0)
         return done.returncode, fout.read(), ferr.read()
@@ -140,12 +161,15 @@ class PelkanCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
-    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd="", preexec=None, program=PELKAN):
+    def run_pelkan(self, *args, stdin=b"", timeout=60, cwd="", preexec=None, program=PELKAN,
+                   status=0, env=None):
         """Runs pelkan (or a copy of it at `program`) with `args` in the
-        test's directory (or `cwd` inside it); returns its standard output
-        bytes."""
-        status, out, err = run_program(command(program, RUNNER, args),
-                                       os.path.join(self.dir, cwd), stdin, timeout, preexec)
-        self.assertEqual(status, 0, (err, out[-300:]))
+        test's directory (or `cwd` inside it), with `env` added to the
+        environment; checks that it ends with the exit status `status`
+        (EXIT_WHOLE, EXIT_WARNED or EXIT_FAILED, or a tuple of those that
+        may be) and returns its standard output bytes."""
+        ended, out, err = run_program(command(program, RUNNER, args),
+                                      os.path.join(self.dir, cwd), stdin, timeout, preexec, env)
+        self.assertIn(ended, status if isinstance(status, tuple) else (status,), (err, out[-300:]))
         self.assertEqual(err, b"")
         return out

@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import unittest
 
-from pelkan_run import ON_WINDOWS, PelkanCase, screen
+from pelkan_run import EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase, screen
 
 WARNINGS = (b"may be incomplete", b"likely corrupt", b"may be corrupt", b"was not read",
             b"were not read", b"No legitimate", b"Not merging", b"Unable to", b"no data follows")
@@ -38,9 +38,9 @@ class Base64Form(PelkanCase):
             os.remove(self.path("source"))
         return made
 
-    def decode(self, text, *args, name="in.txt"):
+    def decode(self, text, *args, name="in.txt", status=0):
         self.write(name, text)
-        return self.run_pelkan(*(args or ("-d" + name,)))
+        return self.run_pelkan(*(args or ("-d" + name,)), status=status)
 
     def assert_whole(self, out, name, data):
         for warning in WARNINGS:
@@ -69,7 +69,7 @@ class Base64Form(PelkanCase):
     def test_its_name_obeys_the_rules_of_every_begin_line(self):
         text = python_base64(b"abc", b"../../dir/x.bin")
         self.assert_whole(self.decode(text), "x.bin", b"abc")
-        out = self.decode(python_base64(b"abc", b"a\x1b[2Kb"))
+        out = self.decode(python_base64(b"abc", b"a\x1b[2Kb"), status=EXIT_FAILED)
         self.assertIn(b"Refusing output file name a\\x1B[2Kb from the begin line!", out)
         self.assertEqual(sorted(os.listdir(self.dir)), ["in.txt"])
 
@@ -105,7 +105,7 @@ class Base64Form(PelkanCase):
         }
         for what, (text, said, written) in cases.items():
             with self.subTest(what=what):
-                out = self.decode(text)
+                out = self.decode(text, status=EXIT_WARNED)
                 self.assertIn(said, out)
                 self.assertEqual(self.read("out.bin"), written)
 
@@ -116,7 +116,7 @@ class Base64Form(PelkanCase):
                  b"begin-base64 2 notes tomorrow\n====\n"]
         for text in texts:
             with self.subTest(text=text):
-                out = self.decode(text)
+                out = self.decode(text, status=EXIT_FAILED)
                 self.assertIn(b"Unable to find begin line!", out)
                 self.assertEqual(self.read("notes"), b"kept")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["in.txt", "notes"])
@@ -158,7 +158,7 @@ class PartsNumberedWithLeadingZeros(PelkanCase):
         self.assertEqual(self.read("big.zip"), data)
 
     def test_a_missing_first_part_is_named_as_the_first(self):
-        out = self.run_pelkan("-m", "-dnone")
+        out = self.run_pelkan("-m", "-dnone", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             "Opening input file none.1 for decoding...\r\n"
             "Unable to open input file none.1!\r\n")), out[-200:])

@@ -10,7 +10,8 @@ import shutil
 import subprocess
 import unittest
 
-from pelkan_run import CUT, ON_WINDOWS, PelkanCase, expected_sections, screen
+from pelkan_run import (CUT, EXIT_WARNED, EXIT_WHOLE, ON_WINDOWS, PelkanCase, expected_sections,
+                        screen)
 
 PAYLOAD = random.Random(18).randbytes(300000)
 WARNINGS = (b"may be incomplete", b"likely corrupt", b"was not read", b"were not read")
@@ -72,8 +73,8 @@ class DamagedInput(PelkanCase):
             if number not in skip:
                 self.write("big.%d" % number, text)
 
-    def decode(self, *args):
-        out = self.run_pelkan(*args)
+    def decode(self, *args, status=EXIT_WHOLE):
+        out = self.run_pelkan(*args, status=status)
         return out[out.index(b"Opening input file"):]
 
     def test_an_encoding_cut_short(self):
@@ -81,7 +82,7 @@ class DamagedInput(PelkanCase):
         # The mail ends after 2,000 data lines: the empty line, the cut line
         # and the begin line come first.
         self.write("t.uue", b"\r\n".join(lines[:3 + 2000]) + b"\r\n")
-        out = self.decode("-dt.uue")
+        out = self.decode("-dt.uue", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "    uudecoded output file will be named big.zip\r\n"
             "    No end line found: big.zip may be incomplete.\r\n")), out)
@@ -89,7 +90,7 @@ class DamagedInput(PelkanCase):
 
     def test_a_gap_in_a_series(self):
         self.write_series(self.sections, skip=(5,))
-        out = self.decode("-m", "-dbig")
+        out = self.decode("-m", "-dbig", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "    Unable to open next file (big.5)\r\n"
             "    ...assuming no more sections.\r\n"
@@ -108,7 +109,7 @@ class DamagedInput(PelkanCase):
                 lines[29] += added  # line 30 of big.5: the empty line and the cut line come first
                 damaged[4] = b"\r\n".join(lines)
                 self.write_series(damaged)
-                out = self.decode("-m", "-dbig")
+                out = self.decode("-m", "-dbig", status=EXIT_WARNED if damage else 0)
                 if not damage:
                     for warning in WARNINGS:
                         self.assertNotIn(warning, out)

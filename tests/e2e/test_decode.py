@@ -4,7 +4,7 @@ import os
 import random
 import unittest
 
-from pelkan_run import ABOUT_BATCH, CUT, PelkanCase, screen
+from pelkan_run import ABOUT_BATCH, CUT, EXIT_FAILED, EXIT_WARNED, PelkanCase, screen
 
 
 def random_bytes(size, seed):
@@ -70,7 +70,7 @@ class RoundTrip(PelkanCase):
 
     def test_missing_section_ends_a_merge_in_batch_mode(self):
         self.write("y.1", b"begin 644 y.out\n#86)C\n")
-        out = self.run_pelkan("-m", "-dy.uue")
+        out = self.run_pelkan("-m", "-dy.uue", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file y.2 for decoding...\r\n"
             "    Unable to open next file (y.2)\r\n"
@@ -131,7 +131,7 @@ class DecodeFaults(PelkanCase):
 
     def test_directory_as_input(self):
         os.mkdir(self.path("d"))
-        out = self.run_pelkan("-dd")
+        out = self.run_pelkan("-dd", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen("Unable to open input file d!\r\n")))
 
 

@@ -4,7 +4,7 @@ import random
 import resource
 import unittest
 
-from pelkan_run import (ABOUT_BATCH, CUT, ENDING_ONLY, PelkanCase, data_line,
+from pelkan_run import (ABOUT_BATCH, CUT, ENDING_ONLY, EXIT_FAILED, PelkanCase, data_line,
                         expected_sections, posix_only, screen)
 
 
@@ -69,7 +69,7 @@ class BatchEncode(PelkanCase):
         self.assertFalse(self.exists("x.uue"))
 
     def test_messages_of_the_command_line(self):
-        out = self.run_pelkan("-q", "-", "-e")
+        out = self.run_pelkan("-q", "-", "-e", status=EXIT_FAILED)
         self.assertEqual(out, screen(
             "Disregarding unknown parameter q\r\n"
             "Disregarding unknown parameter \0\r\n") + ABOUT_BATCH + screen(
@@ -77,7 +77,7 @@ class BatchEncode(PelkanCase):
 
     def test_several_actions_run_in_order_and_failures_do_not_stop_them(self):
         self.write("b.bin", b"b")
-        out = self.run_pelkan("-emissing", "-eb.bin")
+        out = self.run_pelkan("-emissing", "-eb.bin", status=EXIT_FAILED)
         self.assertEqual(out, ABOUT_BATCH + screen(
             "\r\nOpening input file missing for encoding...\r\n"
             "Error opening input file missing\r\n"
@@ -93,7 +93,8 @@ class EncodeFaults(PelkanCase):
             with self.subTest(name=name):
                 data = bytes(range(256)) * 100
                 self.write(name, data)
-                out = self.run_pelkan(*args)  # the key wait meets the end of input
+                # The key wait meets the end of input.
+                out = self.run_pelkan(*args, status=EXIT_FAILED)
                 self.assertTrue(out.endswith(screen(
                     "    Writing uuencoded file %s...\r\n"
                     "Error opening output file %s\r\n"
@@ -106,11 +107,13 @@ class EncodeFaults(PelkanCase):
         # The disk fills up within the first section.
         self.write("w.bin", bytes(50000))
         out = self.run_pelkan("-m", "-ew.bin", preexec=lambda: resource.setrlimit(
-            resource.RLIMIT_FSIZE, (10000, 10000)))
+            resource.RLIMIT_FSIZE, (10000, 10000)), status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             "    Writing uuencoded file w.1...\r\n"
-            "\a\aError writing to output file w.1\r\n")), out)
-        self.assertFalse(self.exists("w.2"))
+            "\a\aError writing to output file w.1\r\n"
+            "    File too large\r\n")), out)
+        # Nothing of the section that failed is left.
+        self.assertEqual(os.listdir(self.dir), ["w.bin"])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 """Faults and hostile input through the built program: every one is reported,
-nothing crashes or hangs, the exit status stays 0, and the files left behind
+nothing crashes or hangs, the exit status says so, and the files left behind
 are exactly those expected."""
 import binascii
 import os
@@ -8,7 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-from pelkan_run import CUT, ON_WINDOWS, PELKAN, PelkanCase, posix_only, screen
+from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PELKAN, PelkanCase, posix_only,
+                        said, screen)
 from test_menus import EXIT, MAIN_MENU, PROMPTS
 
 
@@ -21,17 +22,21 @@ class FullDiskAndMissingDirectories(PelkanCase):
         out = self.run_pelkan(stdin=b" 2in.uue\nfull\n0")
         self.assertIn(screen(
             "    uudecoded output file will be named full\r\n"
-            "\a\aError writing to output file full\r\n") + MAIN_MENU + EXIT, out)
+            "\a\aError writing to output file full\r\n"
+            "    No space left on device\r\n") + MAIN_MENU + EXIT, out)
         self.assertFalse(self.exists("x"))
 
     def test_output_directory_that_does_not_exist(self):
         self.write("in.bin", b"abc")
         out = self.run_pelkan(stdin=b" 1in.bin\nno/dir/in.uue\nk0")
-        self.assertIn(PROMPTS + screen(
-            "\r\nOpening input file in.bin for encoding...\r\n"
-            "    Writing uuencoded file no/dir/in.uue...\r\n"
-            "Error opening output file no/dir/in.uue\r\n"
-            "Press any key to continue...") + MAIN_MENU + EXIT, out)
+        self.assertRegex(out, said(
+            PROMPTS + screen(
+                "\r\nOpening input file in.bin for encoding...\r\n"
+                "    Writing uuencoded file no/dir/in.uue...\r\n"
+                "Error opening output file no/dir/in.uue\r\n"
+                "    {missing}\r\n"
+                "Press any key to continue...") + MAIN_MENU + EXIT,
+            missing="No such file or directory"))
         self.write("in.uue", b"begin 644 x\n#86)C\nend\n")
         out = self.run_pelkan(stdin=b" 2in.uue\nno/dir/x\nk0")
         self.assertIn(screen(
@@ -45,13 +50,13 @@ class WindowsDevices(PelkanCase):
     """Names that Windows takes for a device, in a begin line: refused there,
     ordinary files elsewhere."""
 
-    NAMES = ["nul.txt", "Con", "aux.c.", "PRN", "COM1", "lpt9.log", "com¹", "LPT³.x", "conout$"]
+    NAMES = ["nul.txt", "Con", "aux.c", "PRN", "COM1", "lpt9.log", "com¹", "LPT³.x", "conout$"]
 
     def test_a_begin_line_never_names_a_device(self):
         for name in self.NAMES:
             with self.subTest(name=name):
                 self.write("in.uue", b"begin 644 " + name.encode() + b"\n#86)C\nend\n")
-                out = self.run_pelkan("-din.uue")
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED if ON_WINDOWS else 0)
                 if ON_WINDOWS:
                     self.assertTrue(out.endswith(screen((
                         "    uudecoded output file will be named %s\r\n"
@@ -82,12 +87,14 @@ class WindowsDevices(PelkanCase):
             preexec = lambda: (os.setgroups([]), os.setgid(65534), os.setuid(65534))
         else:
             program = PELKAN
-        out = self.run_pelkan("-ein.bin", preexec=preexec, program=program)
-        self.assertTrue(out.endswith(screen(
+        out = self.run_pelkan("-ein.bin", preexec=preexec, program=program, status=EXIT_FAILED)
+        self.assertRegex(out, said(screen(
             "    Writing uuencoded file in.uue...\r\n"
             "Error opening output file in.uue\r\n"
-            "Press any key to continue...")), out[-200:])
+            "    {denied}\r\n"
+            "Press any key to continue..."), denied="Permission denied"))
         self.assertEqual(self.read("in.uue"), b"old")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
 
 
 class Merges(PelkanCase):
@@ -95,7 +102,7 @@ class Merges(PelkanCase):
     def test_a_section_gone_from_the_middle_ends_the_merge(self):
         self.write("s.1", b"begin 644 s.out\n#86)C\n")
         self.write("s.3", b"#86)C\nend\n")
-        out = self.run_pelkan("-m", "-ds")
+        out = self.run_pelkan("-m", "-ds", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file s.2 for decoding...\r\n"
             "    Unable to open next file (s.2)\r\n"
@@ -109,7 +116,7 @@ class Merges(PelkanCase):
         self.write("e.1", b"begin 644 e.out\n#86)C\n")
         for number in range(2, 1001):
             self.write("e.%d" % number, b"")
-        out = self.run_pelkan("-m", "-de", timeout=20)
+        out = self.run_pelkan("-m", "-de", timeout=20, status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file e.2 for decoding...\r\n"
             "\aNo legitimate data found!   Press any key to continue...\r\n"
@@ -135,10 +142,11 @@ class HostileNames(PelkanCase):
         # first dot (there is none): "<name>.uue".
         self.assertIn(screen("    Writing uuencoded file %s.uue...\r\n" % name), out)
         encoded = self.read(name + ".uue")
-        self.assertIn(b"begin 644 " + name.encode() + b"\r\n", encoded)
+        # The begin line carries the file's own name, not the folders.
+        self.assertIn(b"\r\nbegin 644 " + os.path.basename(name).encode() + b"\r\n", encoded)
         # A name longer than the system allows is reported, not truncated.
         long_name = "n" * 300
-        out = self.run_pelkan("-e" + long_name)
+        out = self.run_pelkan("-e" + long_name, status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen("Error opening input file %s\r\n" % long_name)))
 
     def test_spaces_and_characters_beyond_ascii(self):
@@ -178,7 +186,7 @@ class HostileNames(PelkanCase):
         for args, encoded in ((["-dlong.uue"], "long.uue"), (["-m", "-dlong"], "long.1")):
             with self.subTest(args=args):
                 self.write(encoded, b"begin 644 " + name.encode() + b"\n#86)C\n`\nend\n")
-                out = self.run_pelkan(*args)
+                out = self.run_pelkan(*args, status=EXIT_FAILED)
                 self.assertTrue(out.endswith(screen(
                     "    uudecoded output file will be named %s\r\n"
                     "Error opening output file %s\r\n" % (name, name))), out[-200:])
@@ -188,7 +196,7 @@ class HostileNames(PelkanCase):
     def test_a_nul_byte_in_a_name_touches_no_other_file(self):
         self.write("notes.txt", b"precious\n")
         self.write("in.uue", b"begin 644 notes.txt\0.bin\n#86)C\n`\nend\n")
-        out = self.run_pelkan("-din.uue")
+        out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             b"Refusing output file name notes.txt\\x00.bin from the begin line!\r\n")), out)
         # Typed at the menu: an input that would read a.bin, an output that
@@ -196,9 +204,11 @@ class HostileNames(PelkanCase):
         self.write("a.bin", b"abc")
         out = self.run_pelkan(stdin=b" 1a.bin\0zz\n\n" b"1a.bin\no\0.x\nk" b"0")
         self.assertIn(screen(b"Error opening input file a.bin\\x00zz\r\n") + MAIN_MENU, out)
-        self.assertIn(screen(b"    Writing uuencoded file o\\x00.x...\r\n"
-                             b"Error opening output file o\\x00.x\r\n"
-                             b"Press any key to continue...") + MAIN_MENU + EXIT, out)
+        self.assertRegex(out, said(screen(b"    Writing uuencoded file o\\x00.x...\r\n"
+                                          b"Error opening output file o\\x00.x\r\n"
+                                          b"    {invalid}\r\n"
+                                          b"Press any key to continue...") + MAIN_MENU + EXIT,
+                                   invalid="Invalid argument"))
         self.assertEqual(self.read("notes.txt"), b"precious\n")
         self.assertEqual(sorted(os.listdir(self.dir)), ["a.bin", "in.uue", "notes.txt"])
 
@@ -207,7 +217,7 @@ class HostileText(PelkanCase):
 
     def test_a_file_of_only_ctrl_z(self):
         self.write("z.uue", b"\x1a" * 100)
-        out = self.run_pelkan("-dz.uue")
+        out = self.run_pelkan("-dz.uue", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             "Opening input file z.uue for decoding...\r\nUnable to find begin line!\r\n")))
         self.assertEqual(os.listdir(self.dir), ["z.uue"])
@@ -218,13 +228,14 @@ class HostileText(PelkanCase):
         self.write("prog.exe", data)
         for args in (["-dprog.exe"], ["-m", "-dprog"]):
             with self.subTest(args=args):
-                out = self.run_pelkan(*args)
+                out = self.run_pelkan(*args, status=EXIT_FAILED)
                 self.assertIn(b"Unable to", out)
         self.assertEqual(os.listdir(self.dir), ["prog.exe"])
         # A begin line that binary bytes follow begins no encoding: nothing
         # is written.
         self.write("mixed.uue", b"begin 644 m.out\n" + data + b"\nend\n")
-        out = self.run_pelkan("-dmixed.uue")
+        out = self.run_pelkan("-dmixed.uue", status=EXIT_FAILED)
+        self.assertIn(b"no data follows the begin line of m.out", out)
         self.assertTrue(out.endswith(screen("Unable to find begin line!\r\n")))
         self.assertFalse(self.exists("m.out"))
 

@@ -9,8 +9,8 @@ import subprocess
 import tempfile
 import unittest
 
-from pelkan_run import (CUT, ON_WINDOWS, RUNNER, PELKAN, PelkanCase, command, data_line,
-                        expected_sections, posix_only, screen)
+from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, RUNNER, PELKAN, PelkanCase,
+                        command, data_line, expected_sections, posix_only, screen)
 
 PAYLOAD = random.Random(17).randbytes(300000)
 
@@ -85,7 +85,8 @@ class ClosedStandardOutput(PelkanCase):
 
 class SelfRead(PelkanCase):
     """A begin line naming a later section of its own series: the merge
-    never reads the output it writes."""
+    never reads the output it writes, which stands at its name only once it
+    is whole."""
 
     def test_the_output_is_never_read_as_a_section(self):
         text = b"".join(b"Line %d of a text that went through the mail.\n" % i
@@ -99,11 +100,11 @@ class SelfRead(PelkanCase):
                     self.write("x.1", begin_section(data, b"x.2"))
                     rest = b"\r\n" + CUT + data_line(b"abc") + b"`\r\nend\r\n" + CUT
                     self.write("x.3", rest)
-                    out = self.run_pelkan("-m", "-dx")
+                    out = self.run_pelkan("-m", "-dx", status=EXIT_WARNED)
                     self.assertTrue(out.endswith(screen(
                         "    uudecoded output file will be named x.2\r\n"
                         "Opening input file x.2 for decoding...\r\n"
-                        "    Not reading next file (x.2): it is the output file\r\n"
+                        "    Unable to open next file (x.2)\r\n"
                         "    ...assuming no more sections.\r\n"
                         "    No end line found: x.2 may be incomplete.\r\n"
                         "    A later section, x.3, was not read: its data is not in x.2.\r\n")),
@@ -136,7 +137,7 @@ class NamesTheProgramMakes(PelkanCase):
             self.write("NUL", b"")
             for args, made in ((["-eNUL"], "NUL.uue"), (["-m", "-eNUL"], "NUL.1")):
                 with self.subTest(name=made):
-                    out = self.run_pelkan(*args, timeout=20)
+                    out = self.run_pelkan(*args, timeout=20, status=EXIT_FAILED)
                     self.assertTrue(out.endswith(screen(
                         "Error opening output file %s\r\n"
                         "    It is not a regular file of its own, so it is not written through.\r\n"
@@ -153,11 +154,14 @@ class NamesTheProgramMakes(PelkanCase):
                 with self.subTest(kind=kind, name=made):
                     self.write("victim", b"keep")
                     self.plant(kind, made)
-                    out = self.run_pelkan(*args, timeout=20)
+                    out = self.run_pelkan(*args, timeout=20, status=EXIT_FAILED)
+                    # A split encoding names the sections it could not write.
                     self.assertTrue(out.endswith(screen(
                         "Error opening output file %s\r\n"
                         "    It is not a regular file of its own, so it is not written through.\r\n"
-                        "Press any key to continue..." % made)), out[-300:])
+                        "Press any key to continue..." % made + (
+                            "\r\n    Sections from big.2 on were not written: the encoding is "
+                            "incomplete.\r\n" if made == "big.2" else ""))), out[-300:])
                     self.assertEqual(self.read("victim"), b"keep")
                     self.assertFalse(self.exists("nowhere"))
                     os.remove(self.path(made))
@@ -184,7 +188,7 @@ class NamesFromTheData(PelkanCase):
                 if why == "hard link":
                     os.link(os.path.join(outside, "victim"), self.path("x"))
                 self.write("in.uue", b"begin 644 " + name + b"\n#86)C\n`\nend\n")
-                out = self.run_pelkan("-din.uue")
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
                 if why == "hard link":
                     self.assertTrue(out.endswith(screen(
                         "    uudecoded output file will be named x\r\n"
@@ -207,15 +211,19 @@ class NamesFromTheData(PelkanCase):
         for alias in ("IN.UUE", "in.uue.", "In.Uue"):
             with self.subTest(alias=alias):
                 self.write("in.uue", text % alias.encode())
-                out = self.run_pelkan("-din.uue")
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
+                # A name the system would make without its trailing dot is
+                # refused as it stands.
                 self.assertTrue(out.endswith(screen(
+                    "Refusing output file name %s from the begin line!\r\n" % alias
+                    if alias.endswith(".") else
                     "Error opening output file %s\r\n"
                     "    It is an input file, which writing would destroy.\r\n" % alias)), out)
                 self.assertEqual(self.read("in.uue"), text % alias.encode())
         # A second name of the input: written through, it would be the input.
         self.write("in.uue", text % b"second")
         os.link(self.path("in.uue"), self.path("second"))
-        out = self.run_pelkan("-din.uue")
+        out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             "Refusing to write through second, which is not a regular file!\r\n")), out)
         self.assertEqual(self.read("in.uue"), text % b"second")
@@ -241,7 +249,8 @@ class InputNames(PelkanCase):
                 with open(os.path.join(self.dir.encode(), name), "wb") as f:
                     f.write(PAYLOAD[:1000])
                 encoded = name.split(b".")[0] + b".uue"
-                out = self.run_pelkan(b"-e" + name, b"-d" + encoded)
+                out = self.run_pelkan(b"-e" + name, b"-d" + encoded,
+                                      status=EXIT_FAILED if refusal else 0)
                 if decoded is not None:
                     with open(os.path.join(self.dir.encode(), decoded), "rb") as f:
                         self.assertEqual(f.read(), PAYLOAD[:1000])

@@ -11,7 +11,8 @@ import shutil
 import subprocess
 import unittest
 
-from pelkan_run import CUT, ON_WINDOWS, PelkanCase, expected_sections, screen
+from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase, expected_sections,
+                        screen)
 
 WARNINGS = (b"may be incomplete", b"likely corrupt", b"may be corrupt", b"was not read",
             b"were not read", b"No legitimate data", b"Not merging")
@@ -120,7 +121,7 @@ class StrippedBlanks(PelkanCase):
         self.write("s.1", mail(1, b"begin 644 s.bin\n" + lines[0]))
         self.write("s.2", mail(2, stripped(lines[1])))
         self.write("s.3", mail(3, lines[2] + terminator + b"end\n"))
-        out = self.run_pelkan("-m", "-ds")
+        out = self.run_pelkan("-m", "-ds", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file s.2 for decoding...\r\n"
             "\aNo legitimate data found!   Press any key to continue...\r\n"
@@ -206,7 +207,7 @@ class LongNames(PelkanCase):
     def test_a_name_longer_than_the_system_takes_is_refused(self):
         name = "c" * 300
         self.write("l.uue", b"begin 644 " + name.encode() + b"\n#86)C\n`\nend\n")
-        out = self.run_pelkan("-dl.uue")
+        out = self.run_pelkan("-dl.uue", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen("Error opening output file %s\r\n" % name)), out[-100:])
         self.assertEqual(os.listdir(self.dir), ["l.uue"])
 
@@ -253,7 +254,7 @@ class SectionsOfAnotherEncoding(PelkanCase):
 
     def test_a_begin_line_in_a_later_section(self):
         self.write_series(self.sections[:2] + [self.other[0]] + self.sections[3:])
-        out = self.run_pelkan("-m", "-dbig")
+        out = self.run_pelkan("-m", "-dbig", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file big.3 for decoding...\r\n"
             "    Not merging next file (big.3): line 3 begins another encoding\r\n"
@@ -265,7 +266,7 @@ class SectionsOfAnotherEncoding(PelkanCase):
 
     def test_an_end_line_in_a_section_before_the_last(self):
         self.write_series(self.sections[:1] + [self.other[-1]] + self.sections[2:])
-        out = self.run_pelkan("-m", "-dbig")
+        out = self.run_pelkan("-m", "-dbig", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "Opening input file big.2 for decoding...\r\n"
             "    Later sections big.3 to big.7 (5 files) were not read: their data is not in "
@@ -273,7 +274,7 @@ class SectionsOfAnotherEncoding(PelkanCase):
 
     def test_an_empty_section_in_the_middle(self):
         self.write_series(self.sections[:2] + [b""] + self.sections[3:])
-        out = self.run_pelkan("-m", "-dbig")
+        out = self.run_pelkan("-m", "-dbig", status=EXIT_WARNED)
         self.assertTrue(out.endswith(screen(
             "\aNo legitimate data found!   Press any key to continue...\r\n"
             "    No end line found: big.zip may be incomplete.\r\n"
@@ -306,11 +307,11 @@ class SeveralEncodingsInOneFile(PelkanCase):
         mailbox = (expected_sections(one, "same.bin")[0]
                    + expected_sections(b"second file", "same.bin")[0])
         self.write("inbox", mailbox)
-        out = self.run_pelkan("-dinbox")
+        out = self.run_pelkan("-dinbox", status=EXIT_FAILED)
         self.assertTrue(out.endswith(screen(
             "    uudecoded output file will be named same.bin\r\n"
             "Error opening output file same.bin\r\n"
-            "    It holds a file decoded from an earlier encoding in the same input.\r\n")),
+            "    It holds a file decoded from an earlier encoding in this run.\r\n")),
             out[-300:])
         self.assertEqual(self.read("same.bin"), one)
 

@@ -5,13 +5,14 @@ whose lines end in CR alone reads line by line."""
 import binascii
 import os
 import random
+import re
 import shutil
 import stat
 import subprocess
 import unittest
 
-from pelkan_run import (ABOUT_BATCH, ON_WINDOWS, PelkanCase, expected_sections, posix_only,
-                        screen)
+from pelkan_run import (ABOUT_BATCH, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase,
+                        expected_sections, posix_only, screen)
 
 PAYLOAD = random.Random(24).randbytes(6 * 11700 + 500)  # 7 sections with the defaults
 SECTION_BYTES = 11700  # 260 lines of 45 bytes in a section of 16383 counted characters
@@ -59,7 +60,9 @@ class DotsInFolders(PelkanCase):
                 out = self.run_pelkan(*options, "-e" + typed, cwd=cwd)
                 split = bool(options)
                 budget = int(options[1][2:]) if split else 16383
-                sections = expected_sections(data, typed, split=split, budget=budget)
+                # The begin line carries the file's own name, without folders.
+                carried = re.split(r"[\\/:]" if ON_WINDOWS else "/", typed)[-1]
+                sections = expected_sections(data, carried, split=split, budget=budget)
                 suffixes = [str(n) for n in range(1, len(sections) + 1)] if split else ["uue"]
                 self.assertEqual(out, ABOUT_BATCH + screen(
                     "\r\nOpening input file %s for encoding...\r\n" % typed
@@ -117,7 +120,8 @@ class DotsInFolders(PelkanCase):
                         if number not in missing:
                             self.write("%s/big.%d" % (folder, number), text)
                 before = files_under(self.dir)
-                out = self.run_pelkan(*options, "-d" + typed, cwd=cwd)
+                out = self.run_pelkan(*options, "-d" + typed, cwd=cwd,
+                                      status=EXIT_WARNED if missing else 0)
                 self.assertEqual(out, ABOUT_BATCH + said)
                 written = os.path.join(cwd, "big.zip").replace(os.sep, "/")
                 self.assertEqual(self.read(written), decoded)
@@ -161,7 +165,10 @@ class SectionsThatAreNoFiles(PelkanCase):
                     if number != at:
                         self.write("big.%d" % number, text)
                 self.plant(kind, "big.%d" % at)
-                out = self.run_pelkan("-m", "-dbig", timeout=20)
+                # Nothing decoded at all is a failure; a merge cut short, a
+                # warning.
+                out = self.run_pelkan("-m", "-dbig", timeout=20,
+                                      status=EXIT_FAILED if at == 1 else EXIT_WARNED)
                 said = "".join("Opening input file big.%d for decoding...\r\n" % n
                                + ("    uudecoded output file will be named big.zip\r\n"
                                   if n == 1 and at > 1 else "") for n in range(1, at + 1))
@@ -195,7 +202,7 @@ class SectionsThatAreNoFiles(PelkanCase):
         for typed in ("NUL", "com1.zip"):
             with self.subTest(typed=typed):
                 section = typed.split(".")[0] + ".1"
-                out = self.run_pelkan("-m", "-d" + typed, timeout=20)
+                out = self.run_pelkan("-m", "-d" + typed, timeout=20, status=EXIT_FAILED)
                 said = ("    Not reading next file (%s): it is not a regular file\r\n"
                         "    ...assuming no more sections.\r\n" if ON_WINDOWS
                         else "Unable to open input file %s!\r\n") % section
@@ -260,7 +267,8 @@ class LinesEndingInCrAlone(PelkanCase):
                 for name, text in files.items():
                     self.assertNotIn(b"\r", text.replace(b"\r\n", b""))
                     self.write(name, cr_alone(text))
-                out = self.run_pelkan(*options, "-d" + ("big" if options else "big.uue"))
+                out = self.run_pelkan(*options, "-d" + ("big" if options else "big.uue"),
+                                      status=EXIT_WARNED if "damaged" in said else 0)
                 self.assertEqual(out, ABOUT_BATCH + screen(said))
                 self.assertEqual(self.read("big.zip"), decoded)
                 self.assertEqual(sorted(os.listdir(self.dir)), sorted(set(files) | {"big.zip"}))

@@ -1,6 +1,6 @@
 """The same batch runs and the same scripted menu session through two builds
 of the program, one per system (PELKAN and PELKAN_OTHER): standard output and
-every file written must be the same bytes."""
+every file written must be the same bytes, and the exit status the same."""
 import os
 import random
 import shutil
@@ -30,20 +30,19 @@ SESSIONS = [
 
 
 def run_session(program, runner, args, stdin, files):
-    """Runs one session in a fresh directory; returns standard output and
-    every file there afterwards, by name."""
+    """Runs one session in a fresh directory; returns its exit status,
+    standard output and every file there afterwards, by name."""
     directory = tempfile.mkdtemp(prefix="pelkan-same-")
     try:
         for name, data in files.items():
             with open(os.path.join(directory, name), "wb") as f:
                 f.write(data)
         status, out, _ = run_program(command(program, runner, args), directory, stdin, 120)
-        assert status == 0, (program, args, status)
         written = {}
         for name in sorted(os.listdir(directory)):
             with open(os.path.join(directory, name), "rb") as f:
                 written[name] = f.read()
-        return out, written
+        return status, out, written
     finally:
         shutil.rmtree(directory, True)
 
@@ -54,8 +53,9 @@ class SameBytesOnEverySystem(unittest.TestCase):
     def test_sessions_give_the_same_bytes(self):
         for args, stdin, files in SESSIONS:
             with self.subTest(args=args, stdin=stdin[:40]):
-                out, written = run_session(PELKAN, RUNNER, args, stdin, files)
-                other_out, other_written = run_session(OTHER, "", args, stdin, files)
+                status, out, written = run_session(PELKAN, RUNNER, args, stdin, files)
+                other_status, other_out, other_written = run_session(OTHER, "", args, stdin, files)
+                self.assertEqual(status, other_status)
                 self.assertEqual(out, other_out)
                 self.assertEqual(sorted(written), sorted(other_written))
                 for name in written:

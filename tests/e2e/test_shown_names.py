@@ -5,7 +5,7 @@ is refused before anything is written."""
 import os
 import unittest
 
-from pelkan_run import ON_WINDOWS, PelkanCase, screen, posix_only
+from pelkan_run import EXIT_FAILED, ON_WINDOWS, PelkanCase, screen, posix_only
 
 # (what, name, as shown, as the encoder's output name is shown, refused from
 # a begin line)
@@ -23,9 +23,33 @@ NAMES = [
     ("a right-to-left override", b"invoice\xe2\x80\xaetxt.exe", b"invoice\\u202Etxt.exe",
      b"invoice\\u202Etxt.uue", True),
     ("a first-strong isolate", b"a\xe2\x81\xa8b.txt", b"a\\u2068b.txt", b"a\\u2068b.uue", True),
+    # Invisible characters, or characters that change how the text around
+    # them is shown: "a<U+200B>.txt" would read as "a.txt".
+    ("a zero width space", "a\u200b.txt".encode(), b"a\\u200B.txt", b"a\\u200B.uue", True),
+    ("a byte order mark", "\ufeffnotes.txt".encode(), b"\\uFEFFnotes.txt", b"\\uFEFFnotes.uue",
+     True),
+    ("a soft hyphen", "re\u00adport.pdf".encode(), b"re\\u00ADport.pdf", b"re\\u00ADport.uue",
+     True),
+    ("left-to-right and right-to-left marks", "a\u200e\u200fb.txt".encode(),
+     b"a\\u200E\\u200Fb.txt", b"a\\u200E\\u200Fb.uue", True),
+    ("an Arabic letter mark", "a\u061cb.txt".encode(), b"a\\u061Cb.txt", b"a\\u061Cb.uue", True),
+    ("line and paragraph separators", "a\u2028b\u2029c.txt".encode(), b"a\\u2028b\\u2029c.txt",
+     b"a\\u2028b\\u2029c.uue", True),
+    ("a Hangul filler, a letter shown as nothing", "\u3164.txt".encode(), b"\\u3164.txt",
+     b"\\u3164.uue", True),
+    ("a tag character, beyond U+FFFF", "a\U000e0001b.txt".encode(), b"a\\U000E0001b.txt",
+     b"a\\U000E0001b.uue", True),
 ]
 
 DATA = b"#86)C\n`\nend\n"  # "abc"
+
+
+def is_utf8(name):
+    try:
+        name.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
 
 
 class ShownNames(PelkanCase):
@@ -43,7 +67,9 @@ class ShownNames(PelkanCase):
             with self.subTest(what):
                 self.clear()
                 self.write("in.uue", b"begin 644 " + name + b"\n" + DATA)
-                out = self.run_pelkan("-din.uue")
+                # Windows names are UTF-8 here: the others name no file there.
+                out = self.run_pelkan("-din.uue", status=EXIT_FAILED if refused or (
+                    ON_WINDOWS and not is_utf8(name)) else 0)
                 self.assert_never_raw(name, shown, out)
                 if refused:
                     self.assertTrue(out.endswith(screen(
@@ -54,7 +80,6 @@ class ShownNames(PelkanCase):
                     continue
                 self.assertIn(screen(b"    uudecoded output file will be named " + shown +
                                      b"\r\n"), out)
-                # Windows names are UTF-8 here: the others name no file there.
                 if not ON_WINDOWS:
                     with open(os.path.join(self.dir.encode(), name), "rb") as f:
                         self.assertEqual(f.read(), b"abc")

@@ -11,7 +11,7 @@ import random
 import re
 import unittest
 
-from pelkan_run import PelkanCase, expected_sections
+from pelkan_run import EXIT_FAILED, EXIT_WARNED, EXIT_WHOLE, PelkanCase, expected_sections
 
 # A series big.1 to big.5 of 3,000 bytes, as -m -n1000 writes it: four
 # sections of 15 full lines (675 bytes) and a last one of 300 bytes.
@@ -275,7 +275,9 @@ class WholeOrTold(PelkanCase):
             os.remove(self.path(name))
         for name, data in files.items():
             self.write(name, data)
-        out = self.run_pelkan(*args)
+        # What each row says is checked; how that makes the exit status,
+        # test_nothing_lost.py checks.
+        out = self.run_pelkan(*args, status=(EXIT_WHOLE, EXIT_WARNED, EXIT_FAILED))
         out = out[out.find(b"Opening input file"):]
         return out, self.read("big.zip") if self.exists("big.zip") else None
 

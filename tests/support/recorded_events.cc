@@ -21,17 +21,28 @@ void RecordedEncodeEvents::input_unopened(const std::string& name) {
 void RecordedEncodeEvents::writing_section(const std::string& name) {
   events.push_back("writing " + name);
 }
-void RecordedEncodeEvents::section_unopened(const std::string& name, OutputOpen why) {
-  const char* reason = why == OutputOpen::kIsAnInput    ? "input"
-                       : why == OutputOpen::kNotRegular ? "not regular"
-                                                        : "cannot open";
-  events.push_back("unopened " + name + ": " + reason);
+void RecordedEncodeEvents::section_unopened(const std::string& name, OutputOpen why,
+                                            const std::string& reason) {
+  const char* what = why == OutputOpen::kIsAnInput    ? "input"
+                     : why == OutputOpen::kNotRegular ? "not regular"
+                                                      : "cannot open";
+  events.push_back("unopened " + name + ": " + what);
+  reasons.push_back(reason);
 }
-void RecordedEncodeEvents::read_failed(const std::string& name) {
+void RecordedEncodeEvents::read_failed(const std::string& name, const std::string& reason) {
   events.push_back("read failed " + name);
+  reasons.push_back(reason);
 }
-void RecordedEncodeEvents::write_failed(const std::string& name) {
+void RecordedEncodeEvents::write_failed(const std::string& name, const std::string& reason) {
   events.push_back("write failed " + name);
+  reasons.push_back(reason);
+}
+void RecordedEncodeEvents::sections_unwritten(const std::string& first) {
+  events.push_back("unwritten from " + first);
+}
+void RecordedEncodeEvents::older_sections_left(const std::string& first, const std::string& last,
+                                               std::int64_t count) {
+  events.push_back("older " + first + " to " + last + " (" + std::to_string(count) + ")");
 }
 
 void RecordedDecodeEvents::opening_section(const std::string& name) {
@@ -64,11 +75,13 @@ void RecordedDecodeEvents::series_ends(const std::string& section, SeriesEnd why
                    (why == SeriesEnd::kAnotherEncoding ? std::to_string(line) : ""));
 }
 void RecordedDecodeEvents::no_data(bool) { events.push_back("no data"); }
-void RecordedDecodeEvents::read_failed(const std::string& name) {
+void RecordedDecodeEvents::read_failed(const std::string& name, const std::string& reason) {
   events.push_back("read failed " + name);
+  reasons.push_back(reason);
 }
-void RecordedDecodeEvents::write_failed(const std::string& name) {
+void RecordedDecodeEvents::write_failed(const std::string& name, const std::string& reason) {
   events.push_back("write failed " + name);
+  reasons.push_back(reason);
 }
 void RecordedDecodeEvents::damage_found(const std::string& section, const std::string& output,
                                         const DamageReport& damage) {

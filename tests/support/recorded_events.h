@@ -10,7 +10,9 @@
 
 // What an encoding or a decoding told, one short line an event, so that a
 // test can compare two runs or look for an event without the program's
-// wording ("opening x.1", "damage x.5: damaged 1 at 30").
+// wording ("opening x.1", "damage x.5: damaged 1 at 30"). The system's
+// reasons for failures, which differ from system to system, are kept apart,
+// one for each failure that carries one.
 
 class RecordedEncodeEvents : public EncodeEvents {
  public:
@@ -18,11 +20,16 @@ class RecordedEncodeEvents : public EncodeEvents {
   void input_name_refused(const std::string& name, NameFault why) override;
   void input_unopened(const std::string& name) override;
   void writing_section(const std::string& name) override;
-  void section_unopened(const std::string& name, OutputOpen why) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
+  void section_unopened(const std::string& name, OutputOpen why,
+                        const std::string& reason) override;
+  void read_failed(const std::string& name, const std::string& reason) override;
+  void write_failed(const std::string& name, const std::string& reason) override;
+  void sections_unwritten(const std::string& first) override;
+  void older_sections_left(const std::string& first, const std::string& last,
+                           std::int64_t count) override;
 
   std::vector<std::string> events;
+  std::vector<std::string> reasons;
 };
 
 class RecordedDecodeEvents : public DecodeEvents {
@@ -37,8 +44,8 @@ class RecordedDecodeEvents : public DecodeEvents {
   void output_refused(const std::string& name, OutputRefusal why) override;
   void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
   void no_data(bool merging) override;
-  void read_failed(const std::string& name) override;
-  void write_failed(const std::string& name) override;
+  void read_failed(const std::string& name, const std::string& reason) override;
+  void write_failed(const std::string& name, const std::string& reason) override;
   void damage_found(const std::string& section, const std::string& output,
                     const DamageReport& damage) override;
   void section_cut_short(const std::string& section, const std::string& output, std::int64_t lines,
@@ -48,6 +55,7 @@ class RecordedDecodeEvents : public DecodeEvents {
                              const std::string& output) override;
 
   std::vector<std::string> events;
+  std::vector<std::string> reasons;
 };
 
 #endif  // TESTS_SUPPORT_RECORDED_EVENTS_H_
