@@ -97,11 +97,20 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   switch (kind) {
     case LineKind::kData:
       release_empty_line(out);
-      // A base64 line shorter than the encoding's lines stands only last:
-      // it is held until what follows tells ("MEMO" is base64 too).
-      if (form_ == Form::kBase64 && full_count_ > 0 && count_of(line.text) < full_count_) {
-        hold(line, out);
-        break;
+      if (form_ == Form::kBase64) {
+        // After a line that "=" fills, the data has ended: "MEMO" below it
+        // is mail text, though base64 too.
+        if (base64_padded_) {
+          settle(Follower::kText, out);
+          skip(line, false);
+          break;
+        }
+        // A line shorter than the encoding's lines stands only last: it is
+        // held until what follows tells.
+        if (full_count_ > 0 && count_of(line.text) < full_count_) {
+          hold(line, out);
+          break;
+        }
       }
       settle(Follower::kData, out);
       write_line(line.text, out);
@@ -258,6 +267,7 @@ int EncodingReader::count_of(std::string_view text) const {
 
 void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   if (form_ == Form::kBase64) {
+    if (text.back() == kBase64Pad) base64_padded_ = true;
     // A line's length stands for its count: the first is the full lines'.
     // (A base64 line may be as long as a line is kept.)
     base64_bytes_.resize(text.size());
@@ -315,6 +325,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
+  run.last_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
   if (form_ == Form::kBase64) {
     base64_bytes_.resize(line.text.size());
     const std::size_t bytes = decode_base64_line(line.text, base64_bytes_.data()).value_or(0);
@@ -368,6 +379,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     section_.damage.odd_decoded(run.odd);
     section_.damage.escapes_doubtful(run.escapes_doubtful);
     data_decoded(run.full_count, run.lines);
+    if (run.last_padded) base64_padded_ = true;
   } else {
     // Lines that end in a short one may be the end of the data, cut from
     // its terminator by mail text: kept until the terminator tells.

@@ -111,7 +111,8 @@ class EncodingReader {
     bool last_full = true;
     int last_count = 0;
     bool last_stripped = false;
-    bool after_data = false;  // data stood right before it
+    bool last_padded = false;  // in base64, "=" filled its last line
+    bool after_data = false;   // data stood right before it
   };
 
   // What a section's reading knows; made new for each section.
@@ -174,6 +175,8 @@ class EncodingReader {
   // data (a blank terminator a mailer stripped), stands after its last
   // line. Its end line may come after mail text, or in the next section.
   bool data_ended_ = false;
+  // A base64 line that "=" fills was decoded: no data comes after it.
+  bool base64_padded_ = false;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };
