@@ -16,6 +16,8 @@ namespace {
 // whatever follows them: the run is decoded then rather than held longer.
 constexpr std::size_t kMaxHeldRun = 64u << 10;
 
+constexpr std::size_t kShortestBase64Line = 60;
+
 // So many stripped lines of the encoding's full count in a row are data
 // wherever they stand in it: mail text of that shape ("MEMO",
 // "MAILER-DAEMON") comes a line at a time; two in a row, skipped, are
@@ -38,6 +40,13 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
     decode_line(padded, out);
   }
   return static_cast<std::size_t>(count);
+}
+
+// Whether `text`, a base64 line, can only be the last of its encoding: "="
+// fills it, or it is shorter than any encoder writes its lines (60
+// characters for GNU's, 64 for PEM's, 76 for MIME's).
+bool last_base64_line(std::string_view text) {
+  return text.back() == kBase64Pad || text.size() < kShortestBase64Line;
 }
 
 // The front of `text` that one run taken in bulk may reach: its lines fill
@@ -98,9 +107,9 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
     case LineKind::kData:
       release_empty_line(out);
       if (form_ == Form::kBase64) {
-        // After a line that "=" fills, the data has ended: "MEMO" below it
-        // is mail text, though base64 too.
-        if (base64_padded_) {
+        // After the last line, the data has ended: "MEMO" below it is mail
+        // text, though base64 too.
+        if (base64_ended_) {
           settle(Follower::kText, out);
           skip(line, false);
           break;
@@ -267,7 +276,7 @@ int EncodingReader::count_of(std::string_view text) const {
 
 void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   if (form_ == Form::kBase64) {
-    if (text.back() == kBase64Pad) base64_padded_ = true;
+    if (last_base64_line(text)) base64_ended_ = true;
     // A line's length stands for its count: the first is the full lines'.
     // (A base64 line may be as long as a line is kept.)
     base64_bytes_.resize(text.size());
@@ -325,7 +334,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
-  run.last_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
+  run.ends_base64 = form_ == Form::kBase64 && last_base64_line(line.text);
   if (form_ == Form::kBase64) {
     base64_bytes_.resize(line.text.size());
     const std::size_t bytes = decode_base64_line(line.text, base64_bytes_.data()).value_or(0);
@@ -379,7 +388,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     section_.damage.odd_decoded(run.odd);
     section_.damage.escapes_doubtful(run.escapes_doubtful);
     data_decoded(run.full_count, run.lines);
-    if (run.last_padded) base64_padded_ = true;
+    if (run.ends_base64) base64_ended_ = true;
   } else {
     // Lines that end in a short one may be the end of the data, cut from
     // its terminator by mail text: kept until the terminator tells.

@@ -111,7 +111,7 @@ class EncodingReader {
     bool last_full = true;
     int last_count = 0;
     bool last_stripped = false;
-    bool last_padded = false;  // in base64, "=" filled its last line
+    bool ends_base64 = false;  // in base64, its last line can only be the encoding's last
     bool after_data = false;   // data stood right before it
   };
 
@@ -175,8 +175,9 @@ class EncodingReader {
   // data (a blank terminator a mailer stripped), stands after its last
   // line. Its end line may come after mail text, or in the next section.
   bool data_ended_ = false;
-  // A base64 line that "=" fills was decoded: no data comes after it.
-  bool base64_padded_ = false;
+  // A base64 line that can only be the last was decoded: "=" fills it, or
+  // it is shorter than encoders write their lines. No data comes after it.
+  bool base64_ended_ = false;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };
