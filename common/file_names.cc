@@ -28,21 +28,28 @@ std::string_view own_name(std::string_view name, std::string_view separators) {
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
-SectionsFound sections_after(const std::string& name, std::int64_t number) {
+void for_each_section(const std::string& name, int width,
+                      const std::function<void(const ListedSection&)>& visit) {
   std::string prefix = name;
   cut_extension(prefix);
-  SectionsFound found;
+  const auto digits = static_cast<std::size_t>(width);
   for_each_name_after(prefix, [&](const NameAfter& entry) {
     const std::string_view rest = entry.rest;
-    // The names the series gives its sections: digits with no leading 0.
-    if (entry.is_folder || rest.empty() || rest.size() > 18 || rest[0] == '0' ||
+    if (entry.is_folder || rest.size() < digits || rest.size() > 18 ||
+        (rest.size() > digits && rest[0] == '0') ||
         !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return;
     }
-    const std::int64_t n = std::stoll(std::string(rest));
-    if (n <= number) return;
-    found.first = found.count == 0 ? n : std::min(found.first, n);
-    found.last = std::max(found.last, n);
+    visit({std::stoll(std::string(rest)), entry.regular, entry.index});
+  });
+}
+
+SectionsFound sections_after(const std::string& name, std::int64_t number, int width) {
+  SectionsFound found;
+  for_each_section(name, width, [&](const ListedSection& section) {
+    if (section.number <= number) return;
+    found.first = found.count == 0 ? section.number : std::min(found.first, section.number);
+    found.last = std::max(found.last, section.number);
     ++found.count;
   });
   return found;

@@ -2,6 +2,7 @@
 #define COMMON_FILE_NAMES_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,14 +30,28 @@ std::string_view own_name(std::string_view name,
                           std::string_view separators = system_name_rules().separators);
 
 // The sections of the series that `name` names (as section_name() makes
-// them) which stand there now with a number above `number`: how many, and
-// the lowest and the highest number. A folder is none, nor a name whose
-// number has a leading 0, more than 18 digits or anything but digits.
+// them, numbered with `width` digits or more) which stand there now with a
+// number above `number`: how many, and the lowest and the highest number
+// (for_each_section tells which names are sections).
 struct SectionsFound {
   std::int64_t count = 0;
   std::int64_t first = 0;
   std::int64_t last = 0;
 };
-SectionsFound sections_after(const std::string& name, std::int64_t number);
+SectionsFound sections_after(const std::string& name, std::int64_t number, int width = 1);
+
+// A section of a series as its folder's listing shows it.
+struct ListedSection {
+  std::int64_t number = 0;
+  bool regular = false;     // a regular file itself, no link to one
+  std::uint64_t index = 0;  // its number within its volume (FileIdentity's index); 0 unknown
+};
+
+// Calls `visit` for each section of the series of `name` (as section_name
+// names them, numbered with `width` digits or more) that stands in its
+// folder now: digits, as many as `width`, or more with no leading 0, and no
+// folder. One listing of the folder, whatever the number of sections.
+void for_each_section(const std::string& name, int width,
+                      const std::function<void(const ListedSection&)>& visit);
 
 #endif  // COMMON_FILE_NAMES_H_

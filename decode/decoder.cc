@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "common/file_names.h"
@@ -69,6 +70,9 @@ struct Decoding {
   // With merging, the digits of the series' numbers: "big.1" or, as other
   // encoders number their parts, "big.001".
   int width = 1;
+  // With merging, the sections the folder held when the merge began, by
+  // number.
+  std::unordered_map<std::int64_t, ListedSection> listed;
 
   TextFile input;
   LineReader lines{input};
@@ -106,8 +110,16 @@ std::string section_file(const Decoding& d, std::int64_t number) {
 bool is_an_input(const Decoding& d, const FileIdentity& existing) {
   if (existing == d.first_input) return true;
   FileIdentity id;
-  for (std::int64_t number = 2; d.merging && identity_of(section_file(d, number), id); ++number) {
-    if (id == existing) return true;
+  // The sections the merge will read, up to the first gap: looked up only
+  // where the folder's listing leaves it open that one is the file.
+  for (std::int64_t number = 2; d.merging; ++number) {
+    const auto listed = d.listed.find(number);
+    if (listed == d.listed.end()) break;
+    const std::uint64_t index = listed->second.index;
+    if ((index == 0 || index == existing.index) && identity_of(section_file(d, number), id) &&
+        id == existing) {
+      return true;
+    }
   }
   return false;
 }
@@ -177,27 +189,11 @@ bool close_output(Decoding& d) {
 // With merging: the sections of the series after number `stopped_at` that
 // exist, which the decoding did not read.
 void report_later_sections(Decoding& d, std::int64_t stopped_at) {
-  std::string prefix = d.input_name;
-  cut_extension(prefix);
-  std::int64_t later = 0, first = 0, last = 0;
-  for_each_name_after(prefix, [&](const NameAfter& entry) {
-    const std::string_view rest = entry.rest;
-    // The names the series gives its sections: digits, as many as its
-    // width, or more with no leading 0.
-    const auto width = static_cast<std::size_t>(d.width);
-    if (rest.size() < width || rest.size() > 18 || (rest.size() > width && rest[0] == '0') ||
-        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return;
-    }
-    const std::int64_t number = std::stoll(std::string(rest));
-    if (number <= stopped_at) return;
-    first = later == 0 ? number : std::min(first, number);
-    last = std::max(last, number);
-    ++later;
-  });
-  if (later > 0) {
-    d.events.later_sections_unread(section_name(d.input_name, first, d.width),
-                                   section_name(d.input_name, last, d.width), later, d.output_name);
+  const SectionsFound later = sections_after(d.input_name, stopped_at, d.width);
+  if (later.count > 0) {
+    d.events.later_sections_unread(section_name(d.input_name, later.first, d.width),
+                                   section_name(d.input_name, later.last, d.width), later.count,
+                                   d.output_name);
   }
 }
 
@@ -212,7 +208,10 @@ bool open_next_section(Decoding& d) {
   // A section's name was made here, not typed: only a regular file is
   // read, so a FIFO planted at "big.3" cannot hang the merge, nor a device
   // feed it.
-  const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = true});
+  const auto listed = d.listed.find(d.number);
+  const InputOpen opened = d.input.open(
+      d.section, InputRules{.regular_only = true,
+                            .listed_regular = listed != d.listed.end() && listed->second.regular});
   if (opened != InputOpen::kOpened) {
     d.events.series_ends(
         d.section, opened == InputOpen::kNotRegular ? SeriesEnd::kNotRegular : SeriesEnd::kMissing,
@@ -315,9 +314,16 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
       break;
     }
   }
+  if (d.merging) {
+    for_each_section(input_name, d.width,
+                     [&d](const ListedSection& section) { d.listed[section.number] = section; });
+  }
   d.section = section_file(d, 1);
   events.opening_section(d.section);
-  const InputOpen opened = d.input.open(d.section, InputRules{.regular_only = d.merging});
+  const auto listed = d.listed.find(1);
+  const InputOpen opened = d.input.open(
+      d.section, InputRules{.regular_only = d.merging,
+                            .listed_regular = listed != d.listed.end() && listed->second.regular});
   if (opened != InputOpen::kOpened) {
     // The first section is named as the one input is.
     if (!d.merging || opened == InputOpen::kCannotOpen) {

@@ -5,7 +5,7 @@ InputOpen InputFile::open(const std::string& name, const InputRules& rules) {
   read_failed_ = false;
   read_so_far_ = 0;
   error_ = 0;
-  if (rules.regular_only) {
+  if (rules.regular_only && !rules.listed_regular) {
     // What stands at the name is looked at first: a device is not even
     // opened, since opening some (a tape, a modem line) already acts, and
     // "NUL.1" is the device NUL on Windows.

@@ -31,6 +31,11 @@ struct InputRules {
   // FIFO's writer and, where the system tells what stands at the name before
   // opening it, without opening it at all.
   bool regular_only = false;
+  // With regular_only: the folder's listing has just shown a regular file
+  // at the name, so it is opened without a look first; what was opened is
+  // looked at all the same. A merge of thousands of sections saves a call
+  // for each.
+  bool listed_regular = false;
 };
 
 enum class [[nodiscard]] InputOpen{kOpened, kCannotOpen, kNotRegular};

@@ -167,6 +167,8 @@ struct NameAfter {
   std::string_view rest;  // the name after the beginning asked for
   std::string_view name;  // the whole name, as the system spells it
   bool is_folder;         // a folder, or a link that leads to one
+  bool regular;           // the listing shows a regular file itself, no link to one
+  std::uint64_t index;    // the file's number within its volume, as FileIdentity's; 0 unknown
 };
 
 // Calls `visit` for each entry of the folder that `prefix` leads into whose

@@ -253,7 +253,8 @@ void for_each_name_after(const std::string& prefix,
       struct stat st;
       is_folder = ::stat((folder + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    visit({name.substr(start.size()), name, is_folder});
+    visit({name.substr(start.size()), name, is_folder, entry->d_type == DT_REG,
+           static_cast<std::uint64_t>(entry->d_ino)});
   }
   ::closedir(entries);
 }

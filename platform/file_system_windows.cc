@@ -315,7 +315,12 @@ void for_each_name_after(const std::string& prefix,
     }
     const std::string rest = utf16_to_utf8(name.substr(start.size()));
     const std::string whole = utf16_to_utf8(name);
-    visit({rest, whole, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    // The listing gives no file's index on Windows.
+    const DWORD attributes = entry.dwFileAttributes;
+    visit({rest, whole, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+           (attributes &
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0,
+           0});
   } while (FindNextFileW(found, &entry));
   FindClose(found);
 }
