@@ -253,8 +253,9 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
   TextFile& file = lines.file();
   bool any = false;
   for (;;) {
-    std::string_view text = file.buffered();
-    if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));
+    // The lines taken hold no "=": sent as quoted-printable or not, they
+    // read the same, whatever the mail has told.
+    const std::string_view text = file.buffered();
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
