@@ -50,7 +50,7 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens `name` as the rules allow. Without regular_only, a folder cannot
-  // be opened (as on the program's home system, it is no input) and
+  // be opened (it holds no text to read, so it is no input) and
   // anything else opens as the system opens it: a FIFO waits for its
   // writer, since the user named it.
   InputOpen open(const std::string& name, const InputRules& rules);

@@ -90,7 +90,7 @@ bool writable(const std::string& name, const FileFacts& facts);
 // Opens `name` for reading and fills `facts` (as describe() does) and
 // `size` with the size of a regular file (0 when the system cannot tell
 // one: a device, a pipe, an empty file). kNoFile when it cannot be opened
-// or is a folder (as on the program's home system, a folder is no input).
+// or is a folder (a folder is never an input: it holds no text to read).
 // With `without_waiting` a FIFO opens at once, with no writer to wait for,
 // and reads as any file after; without, the open is the system's own.
 SystemFile open_for_reading(const std::string& name, bool without_waiting, FileFacts& facts,
