@@ -34,6 +34,20 @@ class DecodeWords : public ::testing::Test {
     return decode_and_report(settings_, input, output_name_, run_);
   }
 
+  // Writes in.txt, an encoding of x with over a megabyte of output, so that
+  // a write failure is met by the background writer, and returns the
+  // system's words for a full disk.
+  static std::string large_encoding_and_full_disk_words() {
+    std::string text = "begin 644 x\n";
+    for (int i = 0; i < 400000; ++i) text += "#86)C\n";
+    write_file("in.txt", text + "end\n");
+    fail_writes_after(0);
+    EXPECT_FALSE(write_to(kNoFile, "x", 1));
+    const std::string full_disk = system_reason(last_system_error());
+    clear_file_faults();
+    return full_disk;
+  }
+
   TempDir dir_;
   Settings settings_;
   std::string output_name_;
@@ -456,14 +470,7 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
 }
 
 TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {
-  // Over a megabyte of output: the failure is met by the background writer.
-  std::string text = "begin 644 x\n";
-  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
-  write_file("in.txt", text + "end\n");
-  // The system's words for a full disk.
-  fail_writes_after(0);
-  ASSERT_FALSE(write_to(kNoFile, "x", 1));
-  const std::string full_disk = system_reason(last_system_error());
+  const std::string full_disk = large_encoding_and_full_disk_words();
   // The disk fills up, or the system refuses to put the whole file in place.
   for (const bool refuse_replacing : {false, true}) {
     SCOPED_TRACE(refuse_replacing);
@@ -493,13 +500,7 @@ TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {
 }
 
 TEST_F(DecodeWords, AFullDeviceAndAnUnreadableInputAreReported) {
-  std::string text = "begin 644 x\n";
-  for (int i = 0; i < 400000; ++i) text += "#86)C\n";
-  write_file("in.txt", text + "end\n");
-  fail_writes_after(0);
-  ASSERT_FALSE(write_to(kNoFile, "x", 1));
-  const std::string full_disk = system_reason(last_system_error());
-  clear_file_faults();
+  const std::string full_disk = large_encoding_and_full_disk_words();
   // A device the user named is written straight into.
   std::string full;
   if (full_disk_file(full)) {
