@@ -115,9 +115,16 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
           break;
         }
         // A line shorter than the encoding's lines stands only last: it is
-        // held until what follows tells.
+        // held until what follows tells. Below a line that can only be the
+        // last, held or kept, it is mail text too: that line is judged by
+        // what comes after the two, and were it data, the data ended
+        // above this one, which stands between no two data lines.
         if (full_count_ > 0 && count_of(line.text) < full_count_) {
-          hold(line, out);
+          if (place_.run.lines > 0 ? place_.run.ends_base64 : tail_.ends_base64) {
+            skip(line, true);
+          } else {
+            hold(line, out);
+          }
           break;
         }
       }
@@ -136,8 +143,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       data_ended_ = true;
       break;
     case LineKind::kEnd:
-      if (place_.after_data || data_ended_ || place_.held_empty_line != 0 ||
-          (place_.run.lines > 0 && place_.run.after_data)) {
+      // After the last line of base64 ("=" fills it, or it is short), the
+      // closing line too may come after mail text, or in the next section.
+      if (place_.after_data || data_ended_ || base64_ended_ || tail_.ends_base64 ||
+          place_.held_empty_line != 0 || (place_.run.lines > 0 && place_.run.after_data)) {
         place_.held_empty_line = 0;  // it was the terminator
         settle(Follower::kTerminator, out);
         take_tail(out);
@@ -248,8 +257,10 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
 }
 
 bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
-  // Lines of the length of the encoding's first, once it is known.
-  if (full_count_ <= 0) return false;
+  // Lines of the length of the encoding's first, once it is known, and
+  // only before its last line: after it, "MEMO" is mail text, read line by
+  // line.
+  if (full_count_ <= 0 || base64_ended_) return false;
   TextFile& file = lines.file();
   bool any = false;
   for (;;) {
@@ -336,6 +347,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
   run.ends_base64 = form_ == Form::kBase64 && last_base64_line(line.text);
+  run.ends_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
   if (form_ == Form::kBase64) {
     base64_bytes_.resize(line.text.size());
     const std::size_t bytes = decode_base64_line(line.text, base64_bytes_.data()).value_or(0);
@@ -374,6 +386,9 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
         data = all_but_last_full;
         break;
       case Follower::kText:
+        // "=" fills only the last cell of an encoding: such a line is its
+        // last, whatever mail text a person put below it.
+        data = all_but_last_full && run.ends_padded;
         break;
     }
   } else {

@@ -112,6 +112,7 @@ class EncodingReader {
     int last_count = 0;
     bool last_stripped = false;
     bool ends_base64 = false;  // in base64, its last line can only be the encoding's last
+    bool ends_padded = false;  // ... for "=" fills it
     bool after_data = false;   // data stood right before it
   };
 

@@ -205,7 +205,9 @@ TEST(EncodingReader, InAFramedEncodingOnlyTheFrameHoldsData) {
     const Read read = read_series({first + c.after, c.before + last + c.after});
     EXPECT_EQ(read.bytes, a + b);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-    EXPECT_EQ(read.damaged() + read.doubtful() + read.doubtful_decoded() + read.odd(), 0);
+    EXPECT_EQ(read.damaged(), 0);
+    EXPECT_EQ(read.doubtful(), 0);
+    EXPECT_EQ(read.doubtful_decoded(), 0);
   }
 }
 
@@ -286,6 +288,26 @@ TEST(EncodingReader, OneRuleForEveryLine) {
     EXPECT_EQ(read.ends.back(), c.end);
     EXPECT_EQ(read.odd(), c.odd);
     EXPECT_EQ(read.damaged(), c.damaged);
+  }
+}
+
+TEST(EncodingReader, ALineBrokenByQuotedPrintableStartsALaterSection) {
+  // A line of 19 cells is longer than 76 characters: a mail program breaks
+  // it, and its first part is as long as a stripped line. Right after a
+  // section's opening cut line nothing has told how the mail was sent.
+  const std::string a = bytes_45('A', false), long_bytes(57, 'A');
+  const std::string long_line = line_of(long_bytes);
+  const std::string broken = long_line.substr(0, 75) + "=\n" + long_line.substr(75);
+  for (const std::string line_end : {"\n", "\r\n", "\r\r\n"}) {
+    SCOPED_TRACE(line_end.size());
+    std::string later;
+    for (const char c : "\n" + kCut + broken + line_of(a) + kEnding + kCut) {
+      later += c == '\n' ? line_end : std::string(1, c);
+    }
+    const Read read = read_series({"\n" + kCut + kBegin + line_of(a) + kCut, later});
+    EXPECT_EQ(read.bytes, a + long_bytes + a);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), 0);
   }
 }
 
@@ -404,6 +426,53 @@ TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
     const Read read = read_series(c.texts);
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
+  }
+}
+
+TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
+  // 50 bytes: a line of 60 characters and a last one of 8 that "=" fills.
+  std::string fifty(50, '\0');
+  for (std::size_t i = 0; i < fifty.size(); ++i) fifty[i] = static_cast<char>(i * 7);
+  const std::string full = "AAcOFRwjKjE4P0ZNVFtiaXB3foWMk5qhqK+2vcTL0tng5+71/AMKERgfJi00\n";
+  const std::string last = "O0JJUFc=\n";
+  const std::string begin = "begin-base64 644 x.bin\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::string bytes;
+    std::int64_t doubtful_decoded;
+  };
+  const Case cases[] = {
+      {"whole", {begin + full + last + "====\n"}, fifty, 0},
+      {"a word of base64 shape below the last line",
+       {begin + full + last + "MEMO\n====\n"},
+       fifty,
+       0},
+      // Series split by hand: the closing line, and mail text above it, in
+      // the next part.
+      {"the closing line in the next part, a word of base64 shape above it",
+       {begin + full + last + "Thanks,\n", "Hello,\n\nMEMO\n====\n"},
+       fifty,
+       0},
+      {"a short only line, the closing line in the next part",
+       {begin + "GyaT\nThanks,\n", "Hello,\n\nMEMO\n====\n"},
+       "\x1b\x26\x93",
+       0},
+      // A short last line that no "=" fills may be mail text ("Best"): it
+      // is the data's end only if the closing line comes, which is said.
+      {"a short last line without =, mail text, then the closing line",
+       {begin + full + "O0JJ\nThanks,\n", "Hello,\n\nMEMO\n====\n"},
+       fifty.substr(0, 48),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series(c.texts);
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), 0);
+    EXPECT_EQ(read.doubtful(), 0);
     EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
   }
 }
