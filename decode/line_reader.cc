@@ -141,10 +141,11 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
 std::size_t LineReader::plain_front(std::string_view text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return text.size();
-  const std::size_t line_start = equals == 0 ? 0 : text.rfind('\n', equals - 1) + 1;
-  std::size_t line_end = text.find('\n', equals);
+  // The line that holds it, without its break: every CR ends a line, alone
+  // or before an LF (CR LF, CR CR LF), as the text file reads them.
+  const std::size_t line_start = equals == 0 ? 0 : text.find_last_of("\r\n", equals - 1) + 1;
+  const std::size_t line_end = text.find_first_of("\r\n", equals);
   if (line_end == std::string_view::npos) return line_start;
-  if (line_end > line_start && text[line_end - 1] == '\r') --line_end;
   const std::string_view line = text.substr(line_start, line_end - line_start);
   if (escapes_shown(line, kind_of(line, form_)) == MailEscapes::kPlain) {
     escapes_ = MailEscapes::kPlain;
