@@ -265,12 +265,14 @@ class ExitStatus(PelkanCase):
     def test_a_script_keeps_the_encoding_of_a_failed_decoding(self):
         data = random.Random(35).randbytes(5000)
         self.write("x.uue", expected_sections(data, "x.bin")[0])
+        # The program (under its emulator, if any) comes as the script's
+        # arguments, so that a path with spaces stays one word.
+        script = ["sh", "-c", '"$@" -dx.uue && rm x.uue', "sh", *command(PELKAN, RUNNER, [])]
         # The disk fills up: the decoding fails, and the script keeps x.uue.
-        status, _, _ = run_program(["sh", "-c", '"$0" -dx.uue && rm x.uue', PELKAN], self.dir,
-                                   env={"PELKAN_FAULTS": "full-after=100"})
+        status, _, _ = run_program(script, self.dir, env={"PELKAN_FAULTS": "full-after=100"})
         self.assertEqual(status, EXIT_FAILED)
         self.assertEqual(os.listdir(self.dir), ["x.uue"])
-        status, _, _ = run_program(["sh", "-c", '"$0" -dx.uue && rm x.uue', PELKAN], self.dir)
+        status, _, _ = run_program(script, self.dir)
         self.assertEqual(status, EXIT_WHOLE)
         self.assertEqual(os.listdir(self.dir), ["x.bin"])
 
