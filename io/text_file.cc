@@ -14,6 +14,7 @@ TextFile::~TextFile() { close(); }
 
 void TextFile::reset() {
   pos_ = end_ = 0;
+  lone_crs_ = 0;
   at_end_ = false;
   lines_read_ = 0;
   from_memory_ = false;
@@ -71,6 +72,14 @@ std::size_t TextFile::read_text(char* into, std::size_t size) {
 
 bool TextFile::next_line_slow(TextLine& line) {
   line_.clear();
+  if (lone_crs_ > 0) {
+    --lone_crs_;
+    ++pos_;
+    line.text = line_;
+    line.number = ++lines_read_;
+    line.cut = false;
+    return true;
+  }
   bool cut = false;
   bool any = false;  // the line has begun
   const auto keep = [this, &cut](const char* from, const char* to) {
@@ -110,8 +119,12 @@ bool TextFile::next_line_slow(TextLine& line) {
       after = buffer_.get() + end_;
       brk = buffer_.get() + pos_;
     }
-    pos_ = static_cast<std::size_t>(
-        (after != buffer_.get() + end_ && *after == '\n' ? after + 1 : brk + 1) - buffer_.get());
+    if (after != buffer_.get() + end_ && *after == '\n') {
+      pos_ = static_cast<std::size_t>(after + 1 - buffer_.get());
+    } else {
+      pos_ = static_cast<std::size_t>(brk + 1 - buffer_.get());
+      lone_crs_ = static_cast<std::size_t>(after - brk) - 1;
+    }
     break;
   }
   line.text = line_;

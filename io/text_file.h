@@ -50,7 +50,7 @@ class TextFile {
 
   // The next line; false at the end of the file or after a read error.
   bool next_line(TextLine& line) {
-    if (take_common_line(line)) return true;
+    if (lone_crs_ == 0 && take_common_line(line)) return true;
     return next_line_slow(line);
   }
 
@@ -68,6 +68,7 @@ class TextFile {
   void skip(std::size_t size, std::size_t lines) {
     pos_ += size;
     lines_read_ += static_cast<std::int64_t>(lines);
+    if (size > 0) lone_crs_ = 0;
   }
 
  private:
@@ -117,6 +118,9 @@ class TextFile {
   bool at_end_ = false;
   std::string line_;  // a line that could not be taken in place
   std::int64_t lines_read_ = 0;
+  // So many CRs at pos_ are known to stand alone (no LF follows their run):
+  // each ends an empty line, so a long run is looked through once.
+  std::size_t lone_crs_ = 0;
 };
 
 #endif  // IO_TEXT_FILE_H_

@@ -54,6 +54,7 @@ TEST(TextFile, EveryLineBreakIsOneRuleOfTheText) {
       // Mail with every kind of line end, as a mailbox of several mails.
       {"mixed", "a\nb\r\nc\rd\r\r\ne\r", {"a", "b", "c", "d", "e"}},
       {"a CR in mid-line", "be\rgin\n", {"be", "gin"}},
+      {"a run of CRs alone", "a\r\r\r\rb\r\r\nc\r\r", {"a", "", "", "", "b", "c", ""}},
       {"Ctrl-Z", "a\rb\x1A\rc\r", {"a", "b"}},
       {"no line break at all", "abc", {"abc"}},
       {"nothing", "", {}},
@@ -87,6 +88,14 @@ TEST(TextFile, NoBufferEdgeChangesWhereALineEnds) {
   ASSERT_EQ(lines.size(), kFileBufferSize - 3);
   EXPECT_EQ(lines[lines.size() - 2], "aaaa");
   EXPECT_EQ(lines.back(), "b");
+  // Runs of CRs across the edge: before an LF one break, alone one each.
+  const std::string edge(kFileBufferSize - 3, '\n');
+  EXPECT_EQ(lines_of(edge + "x\r\r\r\r\r\nb").size(), edge.size() + 2);
+  const Lines lone = lines_of(edge + "x\r\r\r\r\r\rb");
+  EXPECT_EQ(lone.size(), edge.size() + 7);
+  EXPECT_EQ(lone.back(), "b");
+  // A run longer than any buffer is read through once, not once a line.
+  EXPECT_EQ(lines_of(std::string(3 * kFileBufferSize, '\r') + "b").size(), 3 * kFileBufferSize + 1);
 }
 
 TEST(TextFile, APipeThatHandsOverACrBeforeItsLfReadsOneBreak) {
