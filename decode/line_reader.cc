@@ -225,10 +225,14 @@ bool LineReader::next_raw(TextLine& line) {
 std::string_view LineReader::unquoted(std::string_view text) const {
   if (quote_.empty()) return text;
   if (text.starts_with(quote_)) return text.substr(quote_.size());
-  // An empty line of the reply, whose marks lost their blank: ">".
+  // An empty line of the reply, whose marks lost their blank (">"), or
+  // whose blank, ending the line, quoted-printable escaped (">=20").
   std::string_view bare = quote_;
   while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
-  return text == bare ? std::string_view() : text;
+  if (text == bare) return {};
+  const bool escaped_blank = bare.size() < quote_.size() && text.size() == bare.size() + 3 &&
+                             text.starts_with(bare) && text.ends_with("=20");
+  return escaped_blank ? std::string_view() : text;
 }
 
 bool LineReader::next(Line& line) {
@@ -245,16 +249,20 @@ bool LineReader::next(Line& line) {
     learn_headers(text);
   }
   LineKind kind = kind_of(text, form_);
-  if (kind == LineKind::kText && quote_.empty()) {
-    if (const std::size_t marks = quote_marks(text)) {
-      const LineKind quoted = kind_of(text.substr(marks), form_);
+  if (kind == LineKind::kText) {
+    // A begin or cut line behind marks other than those adopted: another
+    // reply's, or another depth of quoting in a mailbox.
+    if (const std::size_t marks = quote_marks(raw.text)) {
+      const LineKind quoted = kind_of(raw.text.substr(marks), form_);
       if (quoted == LineKind::kBegin || quoted == LineKind::kCut) {
-        line.quote_marks = text.substr(0, marks);
-        text.remove_prefix(marks);
+        line.quote_marks = raw.text.substr(0, marks);
+        text = raw.text.substr(marks);
         kind = quoted;
       }
     }
   }
+  // A mail program breaks a line by its length as sent, marks and all.
+  const std::size_t marks_sent = raw.text.size() - text.size();
   if (const MailEscapes shown = escapes_shown(text, kind); shown != MailEscapes::kUnknown) {
     // A header says it for the rest of the mail; a line tells only a mail
     // that has not said it yet.
@@ -282,7 +290,7 @@ bool LineReader::next(Line& line) {
     }
   }
   if (may_be_quoted_printable(text, kind)) {
-    if (restore_quoted_printable(text, kind, line)) return true;
+    if (restore_quoted_printable(text, marks_sent, kind, line)) return true;
     text = first_;  // reading on may have moved what `text` showed
   }
   line.kind = kind;
@@ -290,13 +298,15 @@ bool LineReader::next(Line& line) {
   return true;
 }
 
-bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind, Line& line) {
+bool LineReader::restore_quoted_printable(std::string_view first, std::size_t marks, LineKind kind,
+                                          Line& line) {
   // Reading on may move the file's buffer: the first line is kept.
   if (first.data() != first_.data()) first_.assign(first);
   const std::int64_t number = line.number;
   const bool cut = line.cut;
   std::vector<Raw> read_on;
   std::string_view part = first_;
+  std::size_t part_marks = marks;  // the quote marks the part stood behind
   // The line as it was sent, its soft breaks left out: a mail program
   // breaks only a line longer than 76 characters.
   std::size_t sent_length = 0;
@@ -305,18 +315,19 @@ bool LineReader::restore_quoted_printable(std::string_view first, LineKind kind,
   restored_.clear();
   while (restored_.size() < kMaxDataLine) {
     if (!undo_quoted_printable(part, restored_)) {
-      sent_length += part.size();
+      sent_length += part_marks + part.size();
       whole = true;
       break;
     }
-    sent_length += part.size() - 1;
+    sent_length += part_marks + part.size() - 1;
     // Mail programs break a line where it reaches 76 characters, or a
     // little before, so as not to cut an escape.
-    const bool mail_break = part.size() >= kShortestBrokenPart;
+    const bool mail_break = part_marks + part.size() >= kShortestBrokenPart;
     TextLine next;
     if (!next_raw(next)) break;
     read_on.push_back({std::string(next.text), next.number, next.cut});
     part = unquoted(read_on.back().text);
+    part_marks = read_on.back().text.size() - part.size();
     // A data line of its own is no rest of a line broken early: "#9V=" then
     // "#86)C" are a stripped line whose last character is "=", and a line.
     if (!mail_break && exact_data_line(part, form_)) break;

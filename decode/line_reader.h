@@ -107,10 +107,12 @@ class LineReader {
   // Follows a mail's header block: one that ends without saying how the
   // mail was sent tells a mail sent as it is.
   void learn_headers(std::string_view text);
-  // Undoes quoted-printable in `first` (a line of kind `kind`, read as
-  // `line`), reading on over soft breaks; true with `line` set when that
-  // gives a line of the encoding, else every line read on is given back.
-  bool restore_quoted_printable(std::string_view first, LineKind kind, Line& line);
+  // Undoes quoted-printable in `first` (a line of kind `kind`, sent behind
+  // `marks` characters of quote marks, read as `line`), reading on over
+  // soft breaks; true with `line` set when that gives a line of the
+  // encoding, else every line read on is given back.
+  bool restore_quoted_printable(std::string_view first, std::size_t marks, LineKind kind,
+                                Line& line);
   // Gives back the last `count` lines read.
   void give_back(std::vector<Raw>& lines);
 

@@ -47,7 +47,7 @@ TEST(LineReader, WhatALookAheadReadIsReadAgain) {
 
 TEST(LineReader, QuoteMarksAreTakenOffOnceAdopted) {
   TextFile file;
-  file.open_text("> begin 644 x\n> #86)C\n>\nplain\n> > #86)C\n");
+  file.open_text("> begin 644 x\n> #86)C\n>\nplain\n> > #86)C\n>=20\n> > begin 644 y\n");
   LineReader lines(file);
   Line line;
   ASSERT_TRUE(lines.next(line));
@@ -57,6 +57,10 @@ TEST(LineReader, QuoteMarksAreTakenOffOnceAdopted) {
   const std::vector<Read> expected = {{LineKind::kData, "#86)C", 2},
                                       {LineKind::kEmpty, "", 3},
                                       {LineKind::kText, "plain", 4},
-                                      {LineKind::kStripped, "> #86)C", 5}};
+                                      {LineKind::kStripped, "> #86)C", 5},
+                                      // An empty line whose blank was escaped.
+                                      {LineKind::kEmpty, "", 6},
+                                      // Another depth of quoting: its own marks.
+                                      {LineKind::kBegin, "begin 644 y", 7}};
   EXPECT_EQ(lines_of(lines), expected);
 }
