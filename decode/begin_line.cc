@@ -122,10 +122,14 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   return begin;
 }
 
-std::optional<BeginLine> find_begin_line(LineReader& lines,
-                                         const std::function<void(const BeginLine&)>& no_data) {
+std::optional<BeginLine> find_begin_line(
+    LineReader& lines, const std::function<void(const BeginLine&)>& no_data,
+    const std::function<void(std::int64_t line)>& passed_over) {
   Line line;
   bool after_cut = false;
+  // Data lines in a row right after a cut line, and the first of them.
+  std::int64_t framed_data = 0;
+  std::int64_t framed_first = 0;
   while (lines.next(line)) {
     if (line.kind == LineKind::kBegin) {
       const std::string marks(line.quote_marks);
@@ -144,6 +148,15 @@ std::optional<BeginLine> find_begin_line(LineReader& lines,
           break;
       }
       if (!marks.empty()) lines.adopt_quote_marks("");
+    }
+    // Two data lines a cut line opens are a section of a series, one that
+    // came before its begin line or after its end line: no mail text is
+    // written so.
+    if (line.kind == LineKind::kData && (after_cut || framed_data > 0)) {
+      if (framed_data++ == 0) framed_first = line.number;
+      if (framed_data == 2 && passed_over) passed_over(framed_first);
+    } else {
+      framed_data = 0;
     }
     after_cut = line.kind == LineKind::kCut;
   }

@@ -51,8 +51,11 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed);
 
 // Reads lines until a begin line that begins an encoding; the lines before
 // it are mail text. Nothing at the end of the text. Each begin line passed
-// over as kNoData is handed to `no_data`.
-std::optional<BeginLine> find_begin_line(LineReader& lines,
-                                         const std::function<void(const BeginLine&)>& no_data);
+// over as kNoData is handed to `no_data`, and the line of each run of data
+// lines that a cut line opens, a section of a series with no begin line
+// before it, to `passed_over`.
+std::optional<BeginLine> find_begin_line(
+    LineReader& lines, const std::function<void(const BeginLine&)>& no_data,
+    const std::function<void(std::int64_t line)>& passed_over = {});
 
 #endif  // DECODE_BEGIN_LINE_H_

@@ -36,6 +36,10 @@ class DecodeEvents {
   // `name`, but no data follows it: nothing is made of it.
   virtual void begin_line_without_data(const std::string& section, const std::string& name,
                                        std::int64_t line) = 0;
+  // The data at line `line` of `section` belongs to no encoding read (a
+  // section that came before its begin line or after its end line, another
+  // encoding between two sections of one): nothing is decoded from it.
+  virtual void data_passed_over(const std::string& section, std::int64_t line) = 0;
   // The begin line's name is no name to write (".", a control byte, ...).
   virtual void begin_name_refused(const std::string& name) = 0;
   virtual void output_named(const std::string& name) = 0;

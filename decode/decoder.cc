@@ -93,6 +93,13 @@ struct Decoding {
   const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
     events.begin_line_without_data(section, begin.name, begin.line);
   };
+  // Data that no encoding read takes (a section that came before its begin
+  // line or after its end line, another encoding between two sections of
+  // one): the file and line of each, told once the file is read.
+  std::vector<std::pair<std::string, std::int64_t>> passed_over;
+  const std::function<void(std::int64_t)> data_passed_over = [this](std::int64_t line) {
+    passed_over.emplace_back(section, line);
+  };
 };
 
 // The file that section `number` of a decoding is read from: the input
@@ -282,6 +289,7 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
     for (const auto& [name, line] : facts.begin_lines_without_data) {
       d.events.begin_line_without_data(d.section, name, line);
     }
+    for (const std::int64_t line : facts.encodings_passed_over) d.data_passed_over(line);
     const UnclosedSection ended{d.section, facts.data_lines};
     const bool went_on = d.merging && end == SectionEnd::kEndOfText && open_next_section(d);
     if (!went_on) {
@@ -337,7 +345,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   }
   d.first_input = d.input.identity();
   d.lines.start_text();
-  std::optional<BeginLine> begin = find_begin_line(d.lines, d.no_data_after);
+  std::optional<BeginLine> begin = find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
   if (!begin) {
     if (d.input.read_failed()) {
       events.read_failed(d.section, d.input.failure_reason());
@@ -353,7 +361,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   for (bool first = true; begin; first = false) {
     if (!start_output(d, *begin, first)) {
       if (first) return result(DecodeOutcome::kOutputRefused);
-      begin = find_begin_line(d.lines, d.no_data_after);
+      begin = find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
       continue;
     }
     const EncodingEnd end = decode_encoding(d, *begin);
@@ -375,9 +383,11 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
     if (!close_output(d)) return result(DecodeOutcome::kWriteFailed);
     if (d.merging) break;
     d.output_identity_known = false;
-    begin =
-        end.how == SectionEnd::kBeginLine ? end.next : find_begin_line(d.lines, d.no_data_after);
+    begin = end.how == SectionEnd::kBeginLine
+                ? end.next
+                : find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
   }
+  for (const auto& [section, line] : d.passed_over) events.data_passed_over(section, line);
   d.input.close();
   return result(outcome);
 }

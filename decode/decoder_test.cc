@@ -40,6 +40,7 @@ Decoded decode_text(const std::string& text, bool merge, LineReading reading) {
 TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
   // The decoder writes nothing on the screen: what it tells, and how it
   // ends, for each way a decoding can go.
+  const std::string cut = std::string(kCutLine) + "\n";
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
@@ -106,6 +107,32 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        DecodeOutcome::kComplete,
        {"opening a.uue", "named a.bin", "named b.bin"},
        2},
+      // Each mail of a mailbox quotes with its own marks.
+      {"two replies in a mailbox",
+       {{"a.uue",
+         "From b Mon Dec 14 10:00:00 2026\n\nA wrote:\n> begin 644 a.bin\n> #86)C\n> `\n> end\n\n"
+         "From c Mon Dec 14 11:00:00 2026\n\nB wrote:\n> > begin 644 b.bin\n> > #86)C\n> > `\n"
+         "> > end\n"}},
+       false,
+       DecodeOutcome::kComplete,
+       {"opening a.uue", "named a.bin", "named b.bin"},
+       2},
+      // Data that no encoding read takes is told: a section that came after
+      // its series' end line, another encoding between two sections.
+      {"a section after the end line",
+       {{"a.uue", "\n" + cut + "begin 644 a.bin\n#86)C\n#86)C\n" + cut + "\n" + cut +
+                      "#86)C\n`\nend\n" + cut + "\n" + cut + "#86)C\n#86)C\n" + cut}},
+       false,
+       DecodeOutcome::kComplete,
+       {"opening a.uue", "named a.bin", "passed over a.uue at 15"},
+       1},
+      {"an encoding between two sections",
+       {{"a.uue", "\n" + cut + "begin 644 a.bin\n#86)C\n" + cut +
+                      "\nbegin 644 b.bin\n#86)C\n`\nend\n\n" + cut + "#86)C\n`\nend\n" + cut}},
+       false,
+       DecodeOutcome::kComplete,
+       {"opening a.uue", "named a.bin", "passed over a.uue at 7"},
+       1},
       {"a gap in a series",
        {{"a.1", "begin 644 a.bin\n#86)C\n"}, {"a.3", "#86)C\nend\n"}},
        true,

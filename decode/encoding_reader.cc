@@ -99,6 +99,14 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       place_.inside = true;
       place_.after_data = true;
       section_.opened = true;
+    } else if (kind == LineKind::kBegin) {
+      // Reading ahead moves the file's buffer: the line is kept.
+      const std::string text(line.text);
+      const std::int64_t number = line.number;
+      if (judge_begin_line(lines, text, place_.previous == LineKind::kCut) ==
+          BeginVerdict::kEncoding) {
+        section_.encodings_passed_over.push_back(number);
+      }
     }
     place_.previous = kind;
     return false;
@@ -134,13 +142,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kTerminator:
       release_empty_line(out);
-      settle(Follower::kTerminator, out);
-      take_tail(out);
-      section_.found_data = true;
-      ++section_.data_lines;  // as a run of lines taken in bulk counts it
-      section_.damage.data();
-      place_.after_data = false;
-      data_ended_ = true;
+      take_terminator(out);
       break;
     case LineKind::kEnd:
       // After the last line of base64 ("=" fills it, or it is short), the
@@ -175,10 +177,11 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kCut:
       if (place_.held_empty_line != 0) {
-        // The empty line may be the terminator, its end line in the next
-        // section: a series split between the two.
+        // The empty line is the terminator (a blank that a mailer
+        // stripped), its end line in the next section: a series split
+        // between the two, perhaps with nothing else in this section.
         place_.held_empty_line = 0;
-        settle(Follower::kTerminator, out);
+        take_terminator(out);
       }
       settle(Follower::kClosingCut, out);
       skip(line, true);
@@ -428,15 +431,26 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
   return data;
 }
 
+void EncodingReader::take_terminator(ByteSink& out) {
+  settle(Follower::kTerminator, out);
+  take_tail(out);
+  section_.found_data = true;
+  ++section_.data_lines;  // as a run of lines taken in bulk counts it
+  section_.damage.data();
+  place_.after_data = false;
+  data_ended_ = true;
+}
+
 void EncodingReader::release_empty_line(ByteSink& out) {
   if (place_.held_empty_line == 0) return;
+  const bool run_after_data = place_.run.lines > 0 && place_.run.after_data;
   const bool after_data = settle(Follower::kFrame, out) || place_.empty_after_data;
   section_.damage.skipped(1, place_.held_empty_line, {}, true);
   place_.after_data = false;
-  // Right after the data it may have been the terminator, a blank that a
-  // mailer stripped, its end line still to come after mail text or in the
-  // next section.
-  if (after_data) data_ended_ = true;
+  // Right after the data, or after lines kept as its possible end, it may
+  // have been the terminator, a blank that a mailer stripped, its end line
+  // still to come after mail text or in the next section.
+  if (after_data || (run_after_data && tail_.lines > 0)) data_ended_ = true;
   place_.held_empty_line = 0;
 }
 

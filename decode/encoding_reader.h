@@ -35,6 +35,10 @@ struct SectionFacts {
   // Begin lines as encoders write them, but with no data after them: the
   // name each carries, and its line.
   std::vector<std::pair<std::string, std::int64_t>> begin_lines_without_data;
+  // The lines of begin lines that data follows, standing in the mail around
+  // a section: another encoding between two sections of this one, which
+  // is not read.
+  std::vector<std::int64_t> encodings_passed_over;
 };
 
 // The data of one encoding, read from the texts that hold it (its section
@@ -67,9 +71,10 @@ struct SectionFacts {
 //   decoded, said to be doubtful, if the terminator comes after them.
 // - An empty line carries no bytes; before the end line it is the
 //   terminator of encoders that write it as a blank, which a mailer
-//   stripped. After the terminator (or an empty line right after data),
-//   the end line counts though mail text, or a section's end, stands
-//   between.
+//   stripped; so is one before a closing cut line, alone in its frame or
+//   not. After the terminator (or an empty line right after data, or
+//   after lines kept as the data's end), the end line counts though mail
+//   text, or a section's end, stands between.
 class EncodingReader {
  public:
   EncodingReader(const BeginLine& begin, LineReading reading);
@@ -141,6 +146,8 @@ class EncodingReader {
   void write_line(std::string_view text, ByteSink& out);
   // What a line's count is: its count character's, or in base64 its length.
   int count_of(std::string_view text) const;
+  // The terminator stands here: the data has ended.
+  void take_terminator(ByteSink& out);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
   // Marks that `lines` lines of data were decoded, `count` the count of the first.

@@ -349,6 +349,46 @@ TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {
   }
 }
 
+TEST(EncodingReader, AQuotedPrintableReplyIsReadAsItWasSent) {
+  // A reply quotes the mail, then goes out as quoted-printable: the blank
+  // of an empty quoted line, ending it, is escaped, and lines are broken
+  // where they reach 76 characters with their quote marks.
+  const std::string headers =
+      "From: bob@example.org\nContent-Transfer-Encoding: quoted-printable\n\n";
+  std::string table;  // 114 bytes, 0 to 113
+  for (int i = 0; i < 114; ++i) table += static_cast<char>(i);
+  struct Case {
+    const char* what;
+    std::string text, bytes;
+  };
+  const Case cases[] = {
+      {"an empty line of a stripped terminator",
+       headers + "On Monday you wrote:\n> begin 644 hello.txt\n> +:&5L;&\\@=3DV]R;&0\n>=20\n> "
+                 "end\n\nThanks!\n",
+       "hello world"},
+      {"base64 quoted twice, broken at 76",
+       headers +
+           "> Alice wrote:\n> > begin-base64 644 table.bin\n"
+           "> > AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ=\n1Njc4\n"
+           "> > OTo7PD0+P0BBQkNERUZHSElKS0xNTk9QUVJTVFVWV1hZWltcXV5fYGFiY2RlZmdoaWprbG1=\nub3Bx\n"
+           "> > =3D=3D=3D=3D\n",
+       table},
+      {"a line of 18 cells with an escape, broken at 76",
+       headers + "Alice wrote:\n>=20\n> " + std::string(kCutLine) + "\n> begin 644 f.bin\n> V=3D" +
+           std::string(69, '`') + "=\n``\n> `\n> end\n> " + std::string(kCutLine) + "\n",
+       "\x74" + std::string(53, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({c.text});
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), 0);
+    EXPECT_EQ(read.doubtful(), 0);
+    EXPECT_EQ(read.doubtful_decoded(), 0);
+  }
+}
+
 TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   // A data line whose last two characters were blanks, stripped by a
   // mailer, holds an "=": sent on as quoted-printable, "=3D" makes it as
@@ -387,6 +427,31 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   }
 }
 
+TEST(EncodingReader, ASectionMayHoldOnlyTheDatasEnd) {
+  // Framed sections split by hand: a later section may hold only the
+  // terminator (a blank, stripped to an empty line) or only the end line.
+  const std::string a = bytes_45('A', false), z = bytes_45('B', true).substr(0, 30);
+  const std::string full = line_of(a), cut = line_of(z, true);
+  const auto framed = [](const std::string& text) { return "Hello,\n\n" + kCut + text + kCut; };
+  const std::vector<std::vector<std::string>> series = {
+      {framed(kBegin + full + cut), framed("\n"), framed("end\n")},
+      {framed(kBegin + full + cut), framed("\n"), framed("\nend\n")},
+      {framed(kBegin + full + cut + "\n"), framed("end\n")},
+      {framed(kBegin + full + cut), framed("\nend\n")},
+  };
+  for (const auto& texts : series) {
+    SCOPED_TRACE(texts.size());
+    const Read read = read_series(texts);
+    EXPECT_EQ(read.bytes, a + z);
+    EXPECT_EQ(read.ends.size(), texts.size());
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    for (const SectionFacts& section : read.sections) EXPECT_TRUE(section.found_data);
+    EXPECT_EQ(read.damaged(), 0);
+    EXPECT_EQ(read.doubtful(), 0);
+    EXPECT_EQ(read.doubtful_decoded(), 0);
+  }
+}
+
 TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
   // Series split by hand between the data's last line, its terminator and
   // its end line, mail text between them.
@@ -413,6 +478,12 @@ TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
       {"the short last line, mail text, then the terminator",
        {kBegin + full + "#86)\nTalk to you later.\n", "Hello,\n`\nend\n"},
        a + bytes_of("#86)`"),
+       1},
+      // Stripped, the short last line and its blank terminator after it are
+      // the data's end; the end line in the next mail takes them.
+      {"a stripped short last line and terminator, the end line later",
+       {kBegin + full + line_of(z.substr(0, 30), true) + "\nThanks,\n", "Hello,\n\nend\n"},
+       a + z.substr(0, 30),
        1},
       // Three stripped lines of the full count after mail text are data; the
       // first may be mail text of that shape, which is said.

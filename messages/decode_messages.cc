@@ -35,6 +35,12 @@ void DecodeMessages::begin_line_without_data(const std::string& section, const s
   warned_ = true;
 }
 
+void DecodeMessages::data_passed_over(const std::string& section, std::int64_t line) {
+  print("    ", shown(section), ": the data at line ", std::to_string(line),
+        " belongs to no encoding read: nothing is decoded from it.\r\n");
+  warned_ = true;
+}
+
 void DecodeMessages::begin_name_refused(const std::string& name) {
   failed_ = true;
   print("Refusing output file name ", shown(name), " from the begin line!\r\n");

@@ -143,6 +143,17 @@ TEST_F(DecodeWords, NoDataAndEmptyData) {
   write_file("b.txt", "begin 644 b\n`\nend\n");
   EXPECT_EQ(decode("b.txt"), DecodeOutcome::kComplete);
   EXPECT_EQ(read_file("b"), "");
+  // A section that came after its series' end line holds data that no
+  // encoding read takes.
+  take_console_output();
+  write_file("c.txt",
+             kCut + "begin 644 c\n#86)C\n`\nend\n" + kCut + kCut + "#86)C\n#86)C\n" + kCut);
+  EXPECT_EQ(decode("c.txt"), DecodeOutcome::kComplete);
+  EXPECT_EQ(take_console_output(),
+            "Opening input file c.txt for decoding...\r\n"
+            "    uudecoded output file will be named c\r\n"
+            "    c.txt: the data at line 8 belongs to no encoding read: nothing is decoded from "
+            "it.\r\n");
   EXPECT_EQ(take_key_waits(), 0);
 }
 

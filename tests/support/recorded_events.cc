@@ -103,6 +103,9 @@ void RecordedDecodeEvents::begin_line_without_data(const std::string& section,
   events.push_back("no data after begin " + name + " in " + section + " at " +
                    std::to_string(line));
 }
+void RecordedDecodeEvents::data_passed_over(const std::string& section, std::int64_t line) {
+  events.push_back("passed over " + section + " at " + std::to_string(line));
+}
 void RecordedDecodeEvents::incomplete(const std::string& output) {
   events.push_back("incomplete " + output);
 }

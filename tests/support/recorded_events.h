@@ -39,6 +39,7 @@ class RecordedDecodeEvents : public DecodeEvents {
   void no_begin_line() override;
   void begin_line_without_data(const std::string& section, const std::string& name,
                                std::int64_t line) override;
+  void data_passed_over(const std::string& section, std::int64_t line) override;
   void begin_name_refused(const std::string& name) override;
   void output_named(const std::string& name) override;
   void output_refused(const std::string& name, OutputRefusal why) override;
