@@ -21,6 +21,27 @@ bool data_shaped(const Line& line) {
          !is_rule(line.text);
 }
 
+// Whether the line after a data line of count `count` goes on with the
+// data: a data line of no greater count, the terminator, the end line (or
+// an empty line and the end line), or in a `framed` encoding a cut line.
+bool follows_data(LineReader& lines, bool framed, int count) {
+  Line line;
+  if (!lines.next(line)) return false;
+  switch (line.kind) {
+    case LineKind::kData:
+      return six_bit_value(line.text.front()) <= count && !is_rule(line.text);
+    case LineKind::kTerminator:
+    case LineKind::kEnd:
+      return true;
+    case LineKind::kEmpty:
+      return lines.next(line) && line.kind == LineKind::kEnd;
+    case LineKind::kCut:
+      return framed;
+    default:
+      return false;
+  }
+}
+
 // So many stripped lines in a row after a begin line are data whatever
 // follows them.
 constexpr int kLinesLookedAhead = 64;
@@ -41,7 +62,10 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   if (is_rule(line.text)) return false;
   switch (line.kind) {
     case LineKind::kData:
-      return true;
+      // After a begin line that no encoder writes so ("begin 2 hours later
+      // tomorrow."), one line of mail text may have a data line's shape
+      // ("*** IMPORTANT ***"): what follows it must be the data's too.
+      return as_encoders_write || follows_data(lines, framed, six_bit_value(line.text.front()));
     case LineKind::kTerminator:
     case LineKind::kEmpty:
       return as_encoders_write && lines.next(line) && line.kind == LineKind::kEnd;

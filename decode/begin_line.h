@@ -24,8 +24,9 @@ struct BeginLine {
 
 // What a begin line is, judged with the lines after it.
 enum class [[nodiscard]] BeginVerdict{
-    // Its data follows: a data line; the terminator (or the empty line a
-    // mailer makes of a blank one) and the end line, for an empty file; lines
+    // Its data follows: a data line (after a begin line no encoder writes
+    // so, one that the data goes on after); the terminator (or the empty line
+    // a mailer makes of a blank one) and the end line, for an empty file; lines
     // stripped of their trailing blanks that the data, the terminator or the
     // end line follows; or, in a framed encoding, the cut line that closes its
     // first section. A begin line as encoders write it (a mode of three

@@ -42,6 +42,14 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 2 hours later tomorrow.\n---------------------\n", std::nullopt},  // a rule
       {"begin 2 hours later tomorrow.\n-- \n \nMEMO\n", std::nullopt},
       {"begin 2 hours later tomorrow.\n--\n \nMEMO\n", std::nullopt},
+      // One line of a data line's shape after a begin line no encoder
+      // writes so: what follows it must go on with the data.
+      {"begin 2 hours later tomorrow.\n*** IMPORTANT ***\nPLEASE READ\n", std::nullopt},
+      {"begin 2 hours later tomorrow.\n*** IMPORTANT ***\n\nSee you.\n", std::nullopt},
+      {"begin 6 a.bin\n#86)C\n`\nend\n", "a.bin"},
+      {"begin 6 a.bin\n#86)C\n\nend\n", "a.bin"},
+      {"begin 6 a.bin\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\n#86)C\n",
+       "a.bin"},
       // A begin line as encoders write it but no data: told, not decoded.
       {"begin 644 a.bin\n", std::nullopt, 1},
       {"begin 644 a.bin\n\n#86)C\n", std::nullopt, 1},
