@@ -53,14 +53,13 @@ struct UnclosedSection {
 // One decoding: what its steps share, set once at its start.
 struct Decoding {
   Decoding(const Settings& settings, const std::string& input_name_in, std::string& output_name_in,
-           DecodeEvents& events_in, std::vector<FileIdentity>& earlier_outputs_in,
-           LineReading reading_in)
+           DecodeEvents& events_in, RunFiles& run_in, LineReading reading_in)
       : input_name(input_name_in),
         output_name(output_name_in),
         events(events_in),
         merging(settings.merge_multiple_files),
         reading(reading_in),
-        earlier_outputs(earlier_outputs_in) {}
+        run(run_in) {}
 
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
@@ -87,7 +86,7 @@ struct Decoding {
   // The outputs of the encodings decoded before this one, from the same
   // input or by the run's earlier decodings, which a later one must not
   // replace.
-  std::vector<FileIdentity>& earlier_outputs;
+  RunFiles& run;
   bool earlier_output = false;  // the output refused is one of them
   // Tells of a begin line with no data after it, met in the file being read.
   const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
@@ -111,12 +110,15 @@ std::string section_file(const Decoding& d, std::int64_t number) {
 
 // Whether `existing`, a file standing at the output's name, is one the
 // decoding still reads: its first file, or with merging any section of the
-// series that exists now. Asked only when a file already stands there; the
-// sections are looked up one at a time, so a series of any length costs no
+// series that exists now; or a file another action of the run reads. Asked only when a file already
+// stands there; the sections are looked up one at a time, so a series of any length costs no
 // memory.
 bool is_an_input(const Decoding& d, const FileIdentity& existing) {
   if (existing == d.first_input) return true;
   FileIdentity id;
+  for (const std::string& name : d.run.inputs) {
+    if (identity_of(name, id) && id == existing) return true;
+  }
   // The sections the merge will read, up to the first gap: looked up only
   // where the folder's listing leaves it open that one is the file.
   for (std::int64_t number = 2; d.merging; ++number) {
@@ -158,8 +160,8 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
   // as long as the decoding.
   d.earlier_output = false;
   rules.is_input = [&d](const FileIdentity& existing) {
-    d.earlier_output = std::find(d.earlier_outputs.begin(), d.earlier_outputs.end(), existing) !=
-                       d.earlier_outputs.end();
+    d.earlier_output = std::find(d.run.decoded_outputs.begin(), d.run.decoded_outputs.end(),
+                                 existing) != d.run.decoded_outputs.end();
     return d.earlier_output || is_an_input(d, existing);
   };
   switch (d.output.open(d.output_name, rules)) {
@@ -189,7 +191,7 @@ bool close_output(Decoding& d) {
     return false;
   }
   // Known only now: a file thrown away may leave its number to another.
-  if (d.output_identity_known) d.earlier_outputs.push_back(d.output_identity);
+  if (d.output_identity_known) d.run.decoded_outputs.push_back(d.output_identity);
   return true;
 }
 
@@ -308,9 +310,9 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
 }  // namespace
 
 DecodeResult decode_file_reading(const Settings& settings, const std::string& input_name,
-                                 std::string& output_name, DecodeEvents& events,
-                                 std::vector<FileIdentity>& earlier_outputs, LineReading reading) {
-  Decoding d(settings, input_name, output_name, events, earlier_outputs, reading);
+                                 std::string& output_name, DecodeEvents& events, RunFiles& run,
+                                 LineReading reading) {
+  Decoding d(settings, input_name, output_name, events, run, reading);
   const auto result = [&d](DecodeOutcome outcome) -> DecodeResult {
     return {outcome, d.files_written};
   };
@@ -393,14 +395,12 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
 }
 
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name, DecodeEvents& events,
-                         std::vector<FileIdentity>& earlier_outputs) {
-  return decode_file_reading(settings, input_name, output_name, events, earlier_outputs,
-                             LineReading::kBulk);
+                         std::string& output_name, DecodeEvents& events, RunFiles& run) {
+  return decode_file_reading(settings, input_name, output_name, events, run, LineReading::kBulk);
 }
 
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events) {
-  std::vector<FileIdentity> earlier_outputs;
-  return decode_file(settings, input_name, output_name, events, earlier_outputs);
+  RunFiles run;
+  return decode_file(settings, input_name, output_name, events, run);
 }

@@ -41,11 +41,18 @@ struct [[nodiscard]] DecodeResult {
 // happens as it happens.
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events);
-// As above, where the files in `earlier_outputs` (by identity) were
-// written by the run's earlier decodings: none of them is replaced, and
-// each output this decoding puts in place is added.
+// What the decodings of one run share: the files that a name taken from
+// the data must not replace.
+struct RunFiles {
+  // Written by the run's earlier decodings, by identity; each output a
+  // decoding puts in place is added.
+  std::vector<FileIdentity> decoded_outputs;
+  // The files of the run's other actions that a decoding must not replace,
+  // by the names typed: what its decodings read, and its later encodings.
+  std::vector<std::string> inputs;
+};
+// As above, within a run of several actions: no file of `run` is replaced.
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
-                         std::string& output_name, DecodeEvents& events,
-                         std::vector<FileIdentity>& earlier_outputs);
+                         std::string& output_name, DecodeEvents& events, RunFiles& run);
 
 #endif  // DECODE_DECODER_H_

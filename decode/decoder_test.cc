@@ -29,9 +29,9 @@ Decoded decode_text(const std::string& text, bool merge, LineReading reading) {
   write_file(merge ? "in.1" : "in.uue", text);
   std::string output_name;
   RecordedDecodeEvents events;
-  std::vector<FileIdentity> earlier_outputs;
+  RunFiles run;
   const DecodeResult result =
-      decode_file_reading(settings, "in.uue", output_name, events, earlier_outputs, reading);
+      decode_file_reading(settings, "in.uue", output_name, events, run, reading);
   return {result.outcome, events.events, read_file("out.bin")};
 }
 

@@ -12,7 +12,7 @@
 
 // decode_file, taking lines as `reading` says.
 DecodeResult decode_file_reading(const Settings& settings, const std::string& input_name,
-                                 std::string& output_name, DecodeEvents& events,
-                                 std::vector<FileIdentity>& earlier_outputs, LineReading reading);
+                                 std::string& output_name, DecodeEvents& events, RunFiles& run,
+                                 LineReading reading);
 
 #endif  // DECODE_DECODER_TESTING_H_

@@ -1,5 +1,7 @@
 // PELKAN: carries binary files through text-only mail and news systems.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/settings.h"
 #include "console/console.h"
@@ -17,18 +19,32 @@ int main(int count, char* arguments[]) {
   Settings settings;
   parse_options(words.count(), words.values(), settings);
   show_about(settings);
+  std::vector<std::pair<Action, std::string>> actions;
   std::string input_name;
+  for (int cursor = kFirstArgument;;) {
+    const Action action = next_action(words.count(), words.values(), cursor, input_name);
+    if (action == Action::kNone) break;
+    actions.emplace_back(action, input_name);
+  }
   std::string output_name;
   RunRecord run;
-  int cursor = kFirstArgument;
-  for (Action action; (action = next_action(words.count(), words.values(), cursor, input_name)) !=
-                      Action::kNone;) {
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    // No decoding replaces, with a name from its data, a file that the
+    // run's decodings read (a mailbox, read already or still to be read),
+    // nor one that a later encoding reads. An earlier encoding's input may
+    // come back from its own encoding: "-ex.bin -dx.uue".
+    run.files().inputs.clear();
+    for (std::size_t j = 0; j < actions.size(); ++j) {
+      if (actions[j].first == Action::kDecode || j > i) {
+        run.files().inputs.push_back(actions[j].second);
+      }
+    }
     output_name.clear();  // Batch names are always derived or taken from the data.
     // A failed action is said, and the next one runs all the same.
-    if (action == Action::kEncode) {
-      (void)encode_and_report(settings, input_name, output_name, run);
+    if (actions[i].first == Action::kEncode) {
+      (void)encode_and_report(settings, actions[i].second, output_name, run);
     } else {
-      (void)decode_and_report(settings, input_name, output_name, run);
+      (void)decode_and_report(settings, actions[i].second, output_name, run);
     }
   }
   // The menus tell their outcomes on the screen, and end with 0.

@@ -38,10 +38,9 @@ Outcome decode_once(std::uint8_t mode, const std::string& text, LineReading read
   Outcome outcome;
   outcome.output_name = (mode & 2) ? "named.out" : "";
   RecordedDecodeEvents events;
-  std::vector<FileIdentity> earlier_outputs;
-  outcome.result = decode_file_reading(settings, input_name, outcome.output_name, events,
-                                       earlier_outputs, reading)
-                       .outcome;
+  RunFiles run;
+  outcome.result =
+      decode_file_reading(settings, input_name, outcome.output_name, events, run, reading).outcome;
   outcome.said = events.events;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();

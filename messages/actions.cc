@@ -48,7 +48,7 @@ DecodeOutcome decode_and_report(const Settings& settings, const std::string& inp
                                 std::string& output_name, RunRecord& run) {
   DecodeMessages messages(settings);
   const DecodeOutcome outcome =
-      decode_file(settings, input_name, output_name, messages, run.decoded_outputs()).outcome;
+      decode_file(settings, input_name, output_name, messages, run.files()).outcome;
   // A warning must not scroll away under the menu unread; a failure that
   // ends a decoding says its last word itself.
   if (messages.warned() && outcome != DecodeOutcome::kReadFailed &&

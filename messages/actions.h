@@ -29,10 +29,10 @@ enum class ActionEnd {
 // What the actions of one run share.
 class RunRecord {
  public:
-  // The files the run's decodings have written, by identity: a later
-  // decoding of the run must not replace one of them, as a later encoding
-  // in one input may not.
-  std::vector<FileIdentity>& decoded_outputs() { return decoded_outputs_; }
+  // The files the run's decodings have written, by identity, and the names
+  // its actions read: a name taken from the data must not replace one of
+  // them, as a later encoding in one input may not replace an earlier's.
+  RunFiles& files() { return files_; }
 
   void ended(ActionEnd end) {
     if (static_cast<int>(end) > static_cast<int>(worst_)) worst_ = end;
@@ -42,7 +42,7 @@ class RunRecord {
   int exit_status() const { return static_cast<int>(worst_); }
 
  private:
-  std::vector<FileIdentity> decoded_outputs_;
+  RunFiles files_;
   ActionEnd worst_ = ActionEnd::kWhole;
 };
 

@@ -30,7 +30,7 @@ class DecodeWords : public ::testing::Test {
   DecodeOutcome decode(const std::string& input, bool merge = false) {
     settings_.merge_multiple_files = merge;
     output_name_.clear();
-    run_.decoded_outputs().clear();
+    run_.files() = RunFiles();
     return decode_and_report(settings_, input, output_name_, run_);
   }
 

@@ -279,7 +279,21 @@ class ExitStatus(PelkanCase):
 
 class RunWideOutputs(PelkanCase):
     """A later action of one run never replaces a file an earlier one
-    decoded, as a later encoding of one input may not."""
+    decoded, as a later encoding of one input may not; and no decoding
+    replaces a file an action of the run reads."""
+
+    def test_the_inputs_of_the_run_are_kept(self):
+        mail = b"Hello,\n\nthe notes are below.\n"
+        for args in (["-da.uue", "-dnotes.txt"], ["-dnotes.txt", "-da.uue"],
+                     ["-da.uue", "-enotes.txt"]):
+            with self.subTest(args):
+                self.write("a.uue", expected_sections(b"data", "notes.txt")[0])
+                self.write("notes.txt", mail)
+                out = self.run_pelkan(*args, status=EXIT_FAILED)
+                self.assertIn(screen("Error opening output file notes.txt\r\n"
+                                     "    It is an input file, which writing would destroy.\r\n"),
+                              out)
+                self.assertEqual(self.read("notes.txt"), mail)
 
     def test_two_encodings_of_one_name_decoded_by_two_actions(self):
         self.write("a.uue", expected_sections(b"first", "same.bin")[0])
