@@ -244,13 +244,17 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
                                                 kMaxRequest - kBulkSlack, written, taken_lines);
     if (taken == 0) return any;
     out.commit(written);
-    data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines));
+    // The run's last line, from its start to its line break.
+    std::size_t last_end = taken - 1;  // its LF
+    while (last_end > 0 && text[last_end - 1] == '\r') --last_end;
+    const std::size_t before = last_end == 0 ? 0 : text.find_last_of('\n', last_end - 1);
+    const std::size_t last_start =
+        last_end == 0 || before == std::string_view::npos ? 0 : before + 1;
+    const int last_count = six_bit_value(text[last_start]);
+    data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines), last_count);
     // A run that ends in a terminator (one character, its count 0) ends
     // the data, as the terminator read by itself does.
-    std::size_t last_end = taken - 1;  // the last line's LF
-    if (last_end > 0 && text[last_end - 1] == '\r') --last_end;
-    if (last_end >= 1 && (last_end == 1 || text[last_end - 2] == '\n') &&
-        six_bit_value(text[last_end - 1]) == 0) {
+    if (last_end - last_start == 1 && last_count == 0) {
       data_ended_ = true;
       place_.after_data = false;
     }
@@ -278,7 +282,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
                             taken_lines, static_cast<std::size_t>(full_count_));
     if (taken == 0) return any;
     out.commit(written);
-    data_decoded(full_count_, static_cast<std::int64_t>(taken_lines));
+    data_decoded(full_count_, static_cast<std::int64_t>(taken_lines), full_count_);
     file.skip(taken, taken_lines);
     any = true;
   }
@@ -297,12 +301,12 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
     base64_bytes_.resize(text.size());
     const std::size_t bytes = decode_base64_line(text, base64_bytes_.data()).value_or(0);
     out.write(base64_bytes_.data(), bytes);
-    data_decoded(count_of(text), 1);
+    data_decoded(count_of(text), 1, count_of(text));
     return;
   }
   unsigned char* room = out.reserve(kMaxLineCount);
   out.commit(decode_text(text, room));
-  data_decoded(six_bit_value(text.front()), 1);
+  data_decoded(six_bit_value(text.front()), 1, six_bit_value(text.front()));
 }
 
 void EncodingReader::mail_ends() {
@@ -319,9 +323,10 @@ void EncodingReader::take_tail(ByteSink& out) {
   tail_ = HeldRun();
 }
 
-void EncodingReader::data_decoded(int count, std::int64_t lines) {
+void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count) {
   tail_ = HeldRun();  // data after it: it was mail text
   if (full_count_ < 0) full_count_ = count;
+  last_line_read_ = last_count < full_count_;
   section_.found_data = true;
   place_.mail_holds_data = true;
   section_.data_lines += lines;
@@ -367,6 +372,15 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
 bool EncodingReader::settle(Follower follower, ByteSink& out) {
   HeldRun& run = place_.run;
   if (run.lines == 0) return false;
+  if (last_line_read_) {
+    // After the data's last line no line is data, nor doubtful: a held one
+    // is mail text of a data line's shape ("about" reads as a line of 1
+    // byte).
+    section_.damage.skipped(run.lines, run.first_line);
+    place_.after_data = false;
+    run = HeldRun();
+    return false;
+  }
   const bool all_full = run.full.count == run.lines;
   const bool all_but_last_full = all_full || (run.full.count == run.lines - 1 && !run.last_full);
   bool data = false;
@@ -406,18 +420,19 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     out.write(run.bytes.data(), run.bytes.size());
     section_.damage.odd_decoded(run.odd);
     section_.damage.escapes_doubtful(run.escapes_doubtful);
-    data_decoded(run.full_count, run.lines);
+    data_decoded(run.full_count, run.lines, run.last_count);
     if (run.ends_base64) base64_ended_ = true;
   } else {
     // Lines that end in a short one may be the end of the data, cut from
-    // its terminator by mail text: kept until the terminator tells.
+    // its terminator by mail text: kept until the terminator tells. Those
+    // right after the data are kept over later ones after mail text.
     if (all_but_last_full && !run.last_full && run.last_count < run.full_count &&
-        full_count_ >= 0 && !data_ended_) {
+        full_count_ >= 0 && !data_ended_ && (run.after_data || !tail_.after_data)) {
       tail_ = run;
     }
     // Lines of the full count where data stood may have been data: that
     // is said. At the section's start they are mail text, unless the
-    // section holds no data at all.
+    // section holds no data at all. After the data's last line, none can be.
     LineCount doubtful;
     if (run.after_data || (all_full && run.lines > 1)) {
       doubtful = run.full;
@@ -439,6 +454,7 @@ void EncodingReader::take_terminator(ByteSink& out) {
   section_.damage.data();
   place_.after_data = false;
   data_ended_ = true;
+  last_line_read_ = true;
 }
 
 void EncodingReader::release_empty_line(ByteSink& out) {

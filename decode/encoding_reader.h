@@ -150,8 +150,9 @@ class EncodingReader {
   void take_terminator(ByteSink& out);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
-  // Marks that `lines` lines of data were decoded, `count` the count of the first.
-  void data_decoded(int count, std::int64_t lines);
+  // Marks that `lines` lines of data were decoded, `count` the count of the
+  // first and `last_count` that of the last.
+  void data_decoded(int count, std::int64_t lines, int last_count);
   // Holds a stripped or odd line until the lines after it tell.
   void hold(const Line& line, ByteSink& out);
   // Decides the held run by what follows it; true when it was data.
@@ -183,6 +184,9 @@ class EncodingReader {
   // data (a blank terminator a mailer stripped), stands after its last
   // line. Its end line may come after mail text, or in the next section.
   bool data_ended_ = false;
+  // The data's last line was read: a line shorter than the full ones, or
+  // the terminator. A line held after it is not data.
+  bool last_line_read_ = false;
   // A base64 line that can only be the last was decoded: "=" fills it, or
   // it is shorter than encoders write their lines. No data comes after it.
   bool base64_ended_ = false;

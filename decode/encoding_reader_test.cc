@@ -485,6 +485,16 @@ TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
        {kBegin + full + line_of(z.substr(0, 30), true) + "\nThanks,\n", "Hello,\n\nend\n"},
        a + z.substr(0, 30),
        1},
+      // After the data's last line, mail text of a line's shape ("about"
+      // reads as a line of 1 byte) is no data, whatever comes after it.
+      {"mail text of a line's shape after the short last line",
+       {kBegin + full + "#86)C\nThanks,\n\nabout\n", "Hello,\n`\nend\n"},
+       a + "abc",
+       0},
+      {"mail text of a line's shape after a stripped short last line",
+       {kBegin + full + "#86)\nThanks,\n\nabout\n", "Hello,\n`\nend\n"},
+       a + bytes_of("#86)`"),
+       1},
       // Three stripped lines of the full count after mail text are data; the
       // first may be mail text of that shape, which is said.
       {"a run of stripped lines after mail text",
