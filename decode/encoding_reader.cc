@@ -91,7 +91,10 @@ SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool f
 }
 
 bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, SectionEnd& end) {
-  const LineKind kind = line.kind;
+  // In data that writes zero as "`", no line ends in blanks for a mailer to
+  // strip: one shorter than its count is mail text ("MEMO").
+  const LineKind kind =
+      line.kind == LineKind::kStripped && zero_as_backtick_ ? LineKind::kText : line.kind;
   if (!place_.inside) {
     // Mail around a section; a cut line opens its data.
     if (kind == LineKind::kCut) {
@@ -244,6 +247,9 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
                                                 kMaxRequest - kBulkSlack, written, taken_lines);
     if (taken == 0) return any;
     out.commit(written);
+    if (!zero_as_backtick_ && std::memchr(text.data(), '`', taken) != nullptr) {
+      zero_as_backtick_ = true;
+    }
     // The run's last line, from its start to its line break.
     std::size_t last_end = taken - 1;  // its LF
     while (last_end > 0 && text[last_end - 1] == '\r') --last_end;
@@ -306,6 +312,7 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   }
   unsigned char* room = out.reserve(kMaxLineCount);
   out.commit(decode_text(text, room));
+  if (text.find('`') != std::string_view::npos) zero_as_backtick_ = true;
   data_decoded(six_bit_value(text.front()), 1, six_bit_value(text.front()));
 }
 

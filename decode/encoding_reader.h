@@ -184,6 +184,9 @@ class EncodingReader {
   // data (a blank terminator a mailer stripped), stands after its last
   // line. Its end line may come after mail text, or in the next section.
   bool data_ended_ = false;
+  // A data line wrote zero as "`", not as a blank: no line of this data
+  // ends in blanks that a mailer could strip.
+  bool zero_as_backtick_ = false;
   // The data's last line was read: a line shorter than the full ones, or
   // the terminator. A line held after it is not data.
   bool last_line_read_ = false;

@@ -427,6 +427,24 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   }
 }
 
+TEST(EncodingReader, DataThatWritesZeroAsABacktickIsNeverStripped) {
+  // Its lines end in no blanks for a mailer to strip: a line shorter than
+  // its count is mail text, wherever it stands, and nothing is said of it.
+  const std::string a = bytes_45('A', true);
+  std::string line = line_of(a);
+  std::replace(line.begin() + 1, line.end(), ' ', '`');
+  for (const std::string mail : {"MEMO\n", "M\nM\nM\n", "OK\n"}) {
+    SCOPED_TRACE(mail);
+    const Read read = read_series(
+        {kBegin + line + "\n" + mail, "Hello,\n\n" + mail + line + "`\n" + mail + "end\n"});
+    EXPECT_EQ(read.bytes, a + a);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), 0);
+    EXPECT_EQ(read.doubtful(), 0);
+    EXPECT_EQ(read.doubtful_decoded(), 0);
+  }
+}
+
 TEST(EncodingReader, ASectionMayHoldOnlyTheDatasEnd) {
   // Framed sections split by hand: a later section may hold only the
   // terminator (a blank, stripped to an empty line) or only the end line.
