@@ -32,10 +32,14 @@ int main(int count, char* arguments[]) {
     // No decoding replaces, with a name from its data, a file that the
     // run's decodings read (a mailbox, read already or still to be read),
     // nor one that a later encoding reads. An earlier encoding's input may
-    // come back from its own encoding: "-ex.bin -dx.uue".
+    // come back from its own encoding: "-ex.bin -dx.uue". A merge reads
+    // NAME.1, NAME.2, ..., never NAME itself, so "-m -dbig.zip" may replace
+    // an older big.zip.
     run.files().inputs.clear();
     for (std::size_t j = 0; j < actions.size(); ++j) {
-      if (actions[j].first == Action::kDecode || j > i) {
+      const bool read_as_named =
+          actions[j].first == Action::kDecode && !settings.merge_multiple_files;
+      if (read_as_named || j > i) {
         run.files().inputs.push_back(actions[j].second);
       }
     }

@@ -295,6 +295,15 @@ class RunWideOutputs(PelkanCase):
                               out)
                 self.assertEqual(self.read("notes.txt"), mail)
 
+    def test_a_merge_replaces_the_file_its_sections_came_from(self):
+        # A merge reads notes.1, notes.2, ..., never notes itself.
+        data = bytes(range(256)) * 40
+        self.write("notes", data)
+        self.run_pelkan("-m", "-n4000", "-enotes")
+        self.write("notes", b"an older copy")
+        self.run_pelkan("-m", "-dnotes")
+        self.assertEqual(self.read("notes"), data)
+
     def test_two_encodings_of_one_name_decoded_by_two_actions(self):
         self.write("a.uue", expected_sections(b"first", "same.bin")[0])
         self.write("b.uue", expected_sections(b"second", "same.bin")[0])
