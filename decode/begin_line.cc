@@ -22,13 +22,15 @@ bool data_shaped(const Line& line) {
 }
 
 // Whether the line after a data line of count `count` goes on with the
-// data: a data line of no greater count, the terminator, the end line (or
-// an empty line and the end line), or in a `framed` encoding a cut line.
+// data: a data line (or one its sender's mailer stripped of its trailing
+// blanks) of no greater count, the terminator, the end line (or an empty
+// line and the end line), or in a `framed` encoding a cut line.
 bool follows_data(LineReader& lines, bool framed, int count) {
   Line line;
   if (!lines.next(line)) return false;
   switch (line.kind) {
     case LineKind::kData:
+    case LineKind::kStripped:
       return six_bit_value(line.text.front()) <= count && !is_rule(line.text);
     case LineKind::kTerminator:
     case LineKind::kEnd:

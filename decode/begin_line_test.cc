@@ -50,6 +50,9 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 6 a.bin\n#86)C\n\nend\n", "a.bin"},
       {"begin 6 a.bin\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\n#86)C\n",
        "a.bin"},
+      // ... or a line its sender's mailer stripped of its trailing blanks.
+      {"begin 44 a.bin\nM86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C86)C\n#86\n",
+       "a.bin"},
       // A begin line as encoders write it but no data: told, not decoded.
       {"begin 644 a.bin\n", std::nullopt, 1},
       {"begin 644 a.bin\n\n#86)C\n", std::nullopt, 1},
