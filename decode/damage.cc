@@ -1,6 +1,6 @@
 #include "decode/damage.h"
 
-void DamageReport::data() {
+void DamageReport::close_pending() {
   if (pending_.count > 0 && !pending_is_a_boundary_) {
     damaged_.add(pending_);
   } else {
@@ -8,8 +8,14 @@ void DamageReport::data() {
   }
   pending_ = pending_doubtful_ = LineCount();
   pending_is_a_boundary_ = false;
+}
+
+void DamageReport::data() {
+  close_pending();
   after_data_ = true;
 }
+
+void DamageReport::frame_closed() { close_pending(); }
 
 void DamageReport::skipped(std::int64_t lines, std::int64_t first, const LineCount& doubtful,
                            bool boundary) {

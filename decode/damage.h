@@ -42,6 +42,9 @@ class DamageReport {
   // Lines decoded as they stand that, sent as quoted-printable, would have
   // been other lines of the encoding, nothing in their mail telling which.
   void escapes_doubtful(const LineCount& lines) { escapes_doubtful_.add(lines); }
+  // The cut line closing a section's frame was read: the lines skipped
+  // since the last data stood where only the encoding stands.
+  void frame_closed();
   // The section file ended.
   void end_of_section();
 
@@ -61,6 +64,10 @@ class DamageReport {
   }
 
  private:
+  // Skipped lines that data, or the frame's end, follows: damage unless a
+  // boundary stands among them.
+  void close_pending();
+
   bool after_data_ = false;
   LineCount pending_;  // skipped lines since the last data
   LineCount pending_doubtful_;

@@ -187,6 +187,9 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         take_terminator(out);
       }
       settle(Follower::kClosingCut, out);
+      // Inside a frame nothing but the encoding stands: what was skipped
+      // since the data is a data line a mailer cut or changed.
+      if (framed_ && place_.inside) section_.damage.frame_closed();
       skip(line, true);
       if (framed_) {
         place_.inside = false;

@@ -331,6 +331,35 @@ TEST(EncodingReader, ASectionCutShortIsSeen) {
   EXPECT_EQ(read.bytes, a + a + a + bytes_of(line_of(a).substr(0, 20) + std::string(41, '`')));
 }
 
+TEST(EncodingReader, ALineChangedBeforeTheClosingCutLineIsDamage) {
+  // Inside a section's frame only the encoding stands: a data line a mailer
+  // clipped there is damage, though no data follows it in that section. Mail
+  // text after the closing cut line is not. (In data that writes zero as a
+  // backtick, as this program's does, a short line is no stripped one.)
+  const std::string a = bytes_45('A', true);
+  std::string line = line_of(a);
+  std::replace(line.begin() + 1, line.end(), ' ', '`');
+  const std::string clipped = line.substr(0, 20) + "\n";
+  const std::string later = "\n" + kCut + line + kEnding + kCut;
+  struct Case {
+    const char* what;
+    std::string first;
+    std::int64_t damaged;
+  };
+  const Case cases[] = {
+      {"clipped inside the frame", "\n" + kCut + kBegin + line + clipped + kCut, 1},
+      {"clipped after the frame", "\n" + kCut + kBegin + line + kCut + clipped, 0},
+      {"a footer after the frame", "\n" + kCut + kBegin + line + kCut + "-- \nbye\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({c.first, later});
+    EXPECT_EQ(read.bytes, a + a);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), c.damaged);
+  }
+}
+
 TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {
   const std::string a = bytes_45('A', false);
   std::string text = "\n" + kCut + kBegin + line_of(a) + kEnding + kCut;

@@ -158,7 +158,7 @@ TEST_F(DecodeWords, NoDataAndEmptyData) {
 }
 
 TEST_F(DecodeWords, MergeSkipsMailBetweenSectionsAndStopsAtTheEndLine) {
-  write_file("x.1", "From: a\n\n" + kCut + "begin 644 x.out\n#86)C\n-- \nbye\n" + kCut);
+  write_file("x.1", "From: a\n\n" + kCut + "begin 644 x.out\n#86)C\n" + kCut + "-- \nbye\n");
   write_file("x.2", "From: b\nSubject: part 2\n\n\r\n" + kCut + "#86)C\n" + kCut + "--\n");
   write_file("x.3", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
   write_file("x.4", "\r\n" + kCut + "#86)C\n`\nend\n" + kCut);
