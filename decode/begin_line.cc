@@ -51,8 +51,9 @@ constexpr int kLinesLookedAhead = 64;
 // Reads the lines after a begin line: whether they are the encoding's data.
 // In a `framed` encoding, the cut line closing its first section may end
 // the data read. An empty file's encoding, its terminator and end line
-// alone, counts only `as_encoders_write` (a mode of three digits or more):
-// two words of mail text can have that shape.
+// alone (in a `framed` one, the end line may stand in the next section),
+// counts only `as_encoders_write` (a mode of three digits or more): two
+// words of mail text can have that shape.
 bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   Line line;
   if (!lines.next(line)) return false;
@@ -70,7 +71,8 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
       return as_encoders_write || follows_data(lines, framed, six_bit_value(line.text.front()));
     case LineKind::kTerminator:
     case LineKind::kEmpty:
-      return as_encoders_write && lines.next(line) && line.kind == LineKind::kEnd;
+      return as_encoders_write && lines.next(line) &&
+             (line.kind == LineKind::kEnd || (framed && line.kind == LineKind::kCut));
     case LineKind::kStripped:
     case LineKind::kOdd:
       break;

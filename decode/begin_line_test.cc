@@ -30,6 +30,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
     int passed_over = 0;  // begin lines as encoders write them, with no data after them
   };
   const std::string long_name = std::string(300, 'B') + ".bin";
+  const std::string cut(kCutLine);
   const Case cases[] = {
       {"From: a@b\nSubject: x\n\nbegin 644 file.zip\n#86)C\n", "file.zip"},
       {"begin 644 My Documents.zip  \r\n#86)C\n", "My Documents.zip"},
@@ -57,6 +58,13 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\n", std::nullopt, 1},
       {"begin 644 a.bin\n\n#86)C\n", std::nullopt, 1},
       {"begin 0644 a.bin\nHello\nbegin 644 b.bin\n#86)C\n", "b.bin", 1},
+      // An empty file's encoding split by hand after its terminator (a
+      // blank a mailer stripped): inside cut lines, the end line may be in
+      // the next section; without them, an empty line is mail text.
+      {"\n" + cut + "\nbegin 644 a.bin\n\n" + cut + "\n", "a.bin"},
+      {"\n" + cut + "\nbegin 644 a.bin\n`\n" + cut + "\n", "a.bin"},
+      {"begin 644 a.bin\n\n" + cut + "\n", std::nullopt, 1},
+      {"\n" + cut + "\nbegin 5 hours of work\n\n" + cut + "\n", std::nullopt},
       // ... or cut short: a line of the data's shape after it.
       {"begin 644 a.bin\n#8\n\n", "a.bin"},
       // The data as encoders and mailers leave it.
