@@ -145,6 +145,9 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kTerminator:
       release_empty_line(out);
+      // A terminator of "`" shows the form as a data line's "`" does (and
+      // as a run taken in bulk that holds it does).
+      if (line.text.find('`') != std::string_view::npos) zero_as_backtick_ = true;
       take_terminator(out);
       break;
     case LineKind::kEnd:

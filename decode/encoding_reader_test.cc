@@ -472,6 +472,11 @@ TEST(EncodingReader, DataThatWritesZeroAsABacktickIsNeverStripped) {
     EXPECT_EQ(read.doubtful(), 0);
     EXPECT_EQ(read.doubtful_decoded(), 0);
   }
+  // A terminator of "`" shows the form too, whether it is read by itself or
+  // inside a run of lines taken in bulk: the "M" below is no stripped line.
+  const std::string plain = line_of(bytes_45('A', false));  // no zero, so no "`"
+  const Read read = read_series({kBegin + plain + "#86)C\n`\n" + plain + "M\n"});
+  EXPECT_EQ(read.bytes.find(std::string(45, '\0')), std::string::npos);
 }
 
 TEST(EncodingReader, ASectionMayHoldOnlyTheDatasEnd) {
