@@ -143,6 +143,8 @@ std::string read_line(PromptKind kind) {
   return c.buffer.next_line([&c] { return c.fill(); });
 }
 
+bool input_is_terminal() { return console().input_is_terminal; }
+
 void write_text(std::string_view text) {
   Console& c = console();
   c.flush(c.buffer.add_output(text, c.output_is_terminal));

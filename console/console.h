@@ -30,6 +30,11 @@ void start_console();
 // from a pipe or a file, every byte is a key.
 std::int16_t wait_key();
 
+// Whether standard input is a terminal, where a person types: there, ending
+// the input (Ctrl-D) is one way to leave. From a pipe or a file, the end of
+// input is a script that ran out.
+bool input_is_terminal();
+
 // What a typed line is for. Lines typed at a terminal are recalled per
 // kind, so that Up at a name prompt offers names, not numbers.
 enum class PromptKind { kName, kNumber };

@@ -51,8 +51,7 @@ int main(int count, char* arguments[]) {
       (void)decode_and_report(settings, actions[i].second, output_name, run);
     }
   }
-  // The menus tell their outcomes on the screen, and end with 0.
   if (settings.interactive) main_menu(settings, run);
   flush_output();
-  return settings.interactive ? 0 : run.exit_status();
+  return run.exit_status();
 }

@@ -26,6 +26,15 @@ enum class ActionEnd {
                 // name or an output refused, a write that failed
 };
 
+// How a run's menus came to an end.
+enum class MenusEnd {
+  kNotShown,     // a batch run: its actions tell
+  kLeft,         // with the main menu's 0, or by ending the input at a terminal
+                 // (Ctrl-D), as a person leaves
+  kInputRanOut,  // standard input, a pipe or a file, ended before the menu was
+                 // left: the script ran out, and what it asked may not be done
+};
+
 // What the actions of one run share.
 class RunRecord {
  public:
@@ -37,13 +46,29 @@ class RunRecord {
   void ended(ActionEnd end) {
     if (static_cast<int>(end) > static_cast<int>(worst_)) worst_ = end;
   }
-  // The exit status of a batch run: the worst end of its actions, 0 with
-  // none.
-  int exit_status() const { return static_cast<int>(worst_); }
+  void menus_ended(MenusEnd end) { menus_ = end; }
+
+  // The run's exit status, decided here alone. A batch run's is the worst
+  // end of its actions, 0 with none. The menus say each outcome on the
+  // screen, so a menu run left as a person leaves it ends with 0; one whose
+  // input ran out first ends as a failed action does, so that a script
+  // that forgot -D (`pelkan x.uue && rm x.uue`) is never told "done".
+  int exit_status() const {
+    switch (menus_) {
+      case MenusEnd::kNotShown:
+        break;
+      case MenusEnd::kLeft:
+        return static_cast<int>(ActionEnd::kWhole);
+      case MenusEnd::kInputRanOut:
+        return static_cast<int>(ActionEnd::kFailed);
+    }
+    return static_cast<int>(worst_);
+  }
 
  private:
   RunFiles files_;
   ActionEnd worst_ = ActionEnd::kWhole;
+  MenusEnd menus_ = MenusEnd::kNotShown;
 };
 
 // encode_file, with its messages said; how it ended goes into `run`.

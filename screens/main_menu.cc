@@ -26,12 +26,13 @@ void draw_main_menu() {
       "                          Your choice -=>");
 }
 
-// A key from 0 to 5; any other key rings the bell. The end of standard input
-// counts as 0, so a script that runs dry ends the program.
-char read_choice() {
+// A key from 0 to 5; any other key rings the bell. nullopt at the end of
+// standard input, which leaves as 0 does, so a script that runs dry ends the
+// program.
+std::optional<char> read_choice() {
   for (;;) {
     const std::int16_t key = wait_key();
-    if (key == kEndOfInput) return '0';
+    if (key == kEndOfInput) return std::nullopt;
     if (key >= '0' && key <= '5') return static_cast<char>(key);
     write_text("\a");
   }
@@ -61,10 +62,13 @@ std::optional<FileNames> ask_file_names() {
 void main_menu(Settings& settings, RunRecord& run) {
   for (;;) {
     draw_main_menu();
-    switch (read_choice()) {
-      case '0':
-        print_blank_lines(24);
-        return;
+    const std::optional<char> choice = read_choice();
+    if (!choice || *choice == '0') {
+      print_blank_lines(24);
+      run.menus_ended(choice || input_is_terminal() ? MenusEnd::kLeft : MenusEnd::kInputRanOut);
+      return;
+    }
+    switch (*choice) {
       // The outcome of an encoding or decoding has been said; the menu
       // comes back either way.
       case '1':

@@ -60,6 +60,16 @@ class Screens : public ::testing::Test {
     return take_console_output();
   }
 
+  // Runs the main menu on `input`, from a terminal when `typed`, and
+  // returns the run's exit status.
+  int menu_status(const std::string& input, bool typed) {
+    script_console_input(input, typed);
+    RunRecord run;
+    main_menu(settings_, run);
+    take_console_output();
+    return run.exit_status();
+  }
+
   TempDir dir_;
   Settings settings_;
 };
@@ -98,6 +108,34 @@ TEST_F(Screens, EndOfInputLeavesEveryMenuAndPrompt) {
   const std::string help = run_menu("4");
   EXPECT_TRUE(help.ends_with("Press any key to return to the main menu..." + kMainMenu + kExit));
   EXPECT_TRUE(run_menu("5").ends_with("Press any key to continue..." + kMainMenu + kExit));
+}
+
+// The menus say each outcome on the screen: left with 0, or by ending the
+// input at a terminal, they end with 0 whatever the actions did. Input from
+// a pipe that runs out before 0 is a script that did not get what it asked.
+TEST_F(Screens, ExitStatusSaysWhetherTheMenuWasLeft) {
+  write_file("e.bin", "abc");
+  struct Case {
+    std::string_view input;
+    bool typed;
+    int status;
+  };
+  const Case cases[] = {
+      {"0", false, 0},
+      {"1e.bin\n\n0", false, 0},
+      {"1missing.bin\n\n0", false, 0},  // failed, and said so on the screen
+      {"", false, 2},
+      {"1e.bin\n\n", false, 2},  // encoded, but 0 never came
+      {"31", false, 2},          // ran out in the options menu
+      {"1e.bin", false, 2},      // ran out at a prompt
+      {"", true, 0},
+      {"31", true, 0},
+      {"1e.bin", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.typed ? " (terminal)" : " (pipe)"));
+    EXPECT_EQ(menu_status(std::string(c.input), c.typed), c.status);
+  }
 }
 
 TEST_F(Screens, EmptyInputNameReturnsToTheMenuWithoutEncoding) {

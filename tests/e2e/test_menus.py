@@ -1,7 +1,9 @@
 """The menu-driven mode, scripted through a pipe."""
+import shlex
 import unittest
 
-from pelkan_run import ABOUT_LINES, PelkanCase, screen
+from pelkan_run import (ABOUT_LINES, EXIT_FAILED, PELKAN, RUNNER, PelkanCase, command,
+                        run_program, screen)
 
 ABOUT_INTERACTIVE = ABOUT_LINES + screen("\r\n" * 6 + "Press any key to continue...")
 MAIN_MENU = screen(
@@ -26,11 +28,32 @@ class Menus(PelkanCase):
                 out = self.run_pelkan(*args, stdin=b" 0")
                 self.assertEqual(out, ABOUT_INTERACTIVE + MAIN_MENU + EXIT)
 
-    def test_end_of_input_ends_the_program_cleanly(self):
-        # The about screen's key wait proceeds, the menu leaves as with 0.
-        self.assertEqual(self.run_pelkan(stdin=b""), ABOUT_INTERACTIVE + MAIN_MENU + EXIT)
-        out = self.run_pelkan(stdin=b"k9", timeout=10)
+    def test_input_that_runs_out_before_0_fails_the_run(self):
+        # The about screen's key wait proceeds and the menu leaves as with 0,
+        # the screen as ever; but a script never got to 0, so the exit status
+        # says that what it asked may not be done.
+        self.assertEqual(self.run_pelkan(stdin=b"", status=EXIT_FAILED),
+                         ABOUT_INTERACTIVE + MAIN_MENU + EXIT)
+        out = self.run_pelkan(stdin=b"k9", timeout=10, status=EXIT_FAILED)
         self.assertEqual(out, ABOUT_INTERACTIVE + MAIN_MENU + b"\a" + EXIT)
+        # An encoding that did its work does not make up for the missing 0;
+        # with the 0, the session ends with 0.
+        self.write("big.zip", bytes(range(256)))
+        scripted = self.run_pelkan(stdin=b" 1big.zip\n\n", status=EXIT_FAILED)
+        self.assertTrue(self.exists("big.uue"))
+        self.assertEqual(self.run_pelkan(stdin=b" 1big.zip\n\n0"), scripted)
+
+    def test_a_forgotten_d_in_a_script_is_never_told_done(self):
+        # The name is no option and is passed over, the menus find no input,
+        # and the mail is kept.
+        mail = b"begin 644 x.bin\r\n#86)C\r\n`\r\nend\r\n"
+        self.write("x.uue", mail)
+        script = shlex.join(command(PELKAN, RUNNER, ["x.uue"])) + " && rm x.uue"
+        ended, out, err = run_program(["sh", "-c", script], self.dir)
+        self.assertEqual((ended, err), (EXIT_FAILED, b""))
+        self.assertEqual(out, ABOUT_INTERACTIVE + MAIN_MENU + EXIT)
+        self.assertEqual(self.read("x.uue"), mail)
+        self.assertFalse(self.exists("x.bin"))
 
     def test_settings_from_the_command_line_show_in_the_options_menu(self):
         out = self.run_pelkan("-m", "-c12", "-n2000", stdin=b" 300")

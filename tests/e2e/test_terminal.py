@@ -248,7 +248,8 @@ class Terminal(TerminalCase):
 
     def test_end_of_input_and_ctrl_c_at_a_prompt(self):
         # Ctrl-D on an empty line ends the input for good: the menu leaves
-        # as if 0 had been chosen, and what is typed after it is no key.
+        # as if 0 had been chosen, with 0 for its exit status as a person
+        # leaving, and what is typed after it is no key.
         self.to_the_menu()
         os.write(self.fd, b"1")
         self.wait_for(b"Enter input filename -=> ")

@@ -7,6 +7,7 @@ namespace {
 
 ConsoleBuffer input;
 std::string output;
+bool from_terminal = false;
 int key_waits = 0;
 std::vector<PromptKind> line_kinds;
 
@@ -14,7 +15,8 @@ bool no_more_input() { return false; }
 
 }  // namespace
 
-void script_console_input(const std::string& text) {
+void script_console_input(const std::string& text, bool typed) {
+  from_terminal = typed;
   input = ConsoleBuffer();
   input.add_input(text.data(), text.size());
 }
@@ -53,6 +55,8 @@ std::int16_t wait_key() {
   ++key_waits;
   return input.next_key(no_more_input);
 }
+
+bool input_is_terminal() { return from_terminal; }
 
 std::string read_line(PromptKind kind) {
   line_kinds.push_back(kind);

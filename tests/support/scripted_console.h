@@ -12,8 +12,9 @@
 // CR LF here; the real console sends CR CR LF).
 
 // Replaces what standard input still holds with `input`: each wait_key takes
-// one byte, each read_line takes up to and including the next LF.
-void script_console_input(const std::string& input);
+// one byte, each read_line takes up to and including the next LF. `typed`:
+// standard input is a terminal (input_is_terminal), else a pipe.
+void script_console_input(const std::string& input, bool typed = false);
 
 // Returns everything written since the last call, and forgets it.
 std::string take_console_output();
