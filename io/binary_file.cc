@@ -6,10 +6,13 @@
 
 #include "platform/temporary_files.h"
 
-BinaryReader::BinaryReader() : buffer_(new unsigned char[kFileBufferSize + kReadSlack]()) {}
+BinaryReader::BinaryReader()
+    : buffer_(make_file_buffer<unsigned char>(kFileBufferPlacing + kFileBufferSize + kReadSlack)),
+      bytes_(buffer_.get()) {}
 BinaryReader::~BinaryReader() = default;
 
 bool BinaryReader::open(const std::string& name) {
+  bytes_ = buffer_.get();
   pos_ = end_ = 0;
   at_end_ = false;
   return file_.open(name);
@@ -18,23 +21,27 @@ bool BinaryReader::open(const std::string& name) {
 std::size_t BinaryReader::next(std::size_t count, std::size_t history, const unsigned char*& data) {
   while (end_ - pos_ < count && !at_end_) {
     if (end_ == kFileBufferSize) {
-      // Move the unread bytes, and the history before them, to the front.
+      // Move the unread bytes, and the history before them, to the front,
+      // placed for the next read.
       const std::size_t keep_from = pos_ - std::min(pos_, history);
-      std::memmove(buffer_.get(), buffer_.get() + keep_from, end_ - keep_from);
+      const std::size_t kept = end_ - keep_from;
+      unsigned char* const start = buffer_.get() + placed_start(file_.read_so_far(), kept);
+      std::memmove(start, bytes_ + keep_from, kept);
+      bytes_ = start;
       pos_ -= keep_from;
-      end_ -= keep_from;
+      end_ = kept;
     }
-    const std::size_t got = file_.read(buffer_.get() + end_, kFileBufferSize - end_);
+    const std::size_t got = file_.read(bytes_ + end_, kFileBufferSize - end_);
     if (got == 0) at_end_ = true;
     end_ += got;
   }
   const std::size_t got = std::min(count, end_ - pos_);
-  data = buffer_.get() + pos_;
+  data = bytes_ + pos_;
   pos_ += got;
   return got;
 }
 
-BinaryWriter::BinaryWriter() : buffer_(new unsigned char[kFileBufferSize]) {}
+BinaryWriter::BinaryWriter() : buffer_(make_file_buffer<unsigned char>(kFileBufferSize)) {}
 
 BinaryWriter::~BinaryWriter() {
   discard();
@@ -105,7 +112,7 @@ void BinaryWriter::wait_for_writer() {
 
 void BinaryWriter::hand_over() {
   if (!writer_.joinable() && !writer_refused_) {
-    spare_.reset(new unsigned char[kFileBufferSize]);
+    spare_ = make_file_buffer<unsigned char>(kFileBufferSize);
     try {
       // The ending signals go to the caller's thread, which registers the
       // temporary files, never to this one.

@@ -50,7 +50,11 @@ class BinaryReader {
 
  private:
   InputFile file_;
-  std::unique_ptr<unsigned char[]> buffer_;
+  FileBuffer<unsigned char> buffer_;
+  // Where the buffered bytes start in buffer_: below kFileBufferPlacing,
+  // with room for kFileBufferSize bytes and the slack behind it. pos_ and
+  // end_ count from here.
+  unsigned char* bytes_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
@@ -112,8 +116,8 @@ class BinaryWriter {
   void writer_loop();
 
   OutputFile output_;
-  std::unique_ptr<unsigned char[]> buffer_;
-  std::unique_ptr<unsigned char[]> spare_;
+  FileBuffer<unsigned char> buffer_;
+  FileBuffer<unsigned char> spare_;
   std::size_t end_ = 0;
   std::atomic<bool> failed_{false};
   std::atomic<SystemError> write_error_{0};  // set by whichever thread's write failed

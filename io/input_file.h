@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "platform/file_system.h"
@@ -22,6 +24,39 @@ inline constexpr std::size_t kFileBufferSize = 512u << 10;
 // line before it): far below kFileBufferSize, so a refill always makes room.
 inline constexpr std::size_t kMaxRequest = std::min<std::size_t>(4096, kFileBufferSize / 2);
 static_assert(2 * kMaxRequest <= kFileBufferSize);
+
+// Where a file buffer places what it reads: at the same offset within a
+// page of 4 KiB (the smallest page the systems use) as the bytes have in
+// the file, so that the system copies page onto page. On some processors
+// its copy to a place 1 to 31 bytes past the bytes' own offset within the
+// page takes some three times as long; a buffer the heap hands out starts
+// 16 bytes into a page, and a decoding whose every read went there spent
+// more time in its reads than in all else. A file buffer holds
+// kFileBufferPlacing bytes before its kFileBufferSize for the placing.
+inline constexpr std::size_t kFileBufferPlacing = 4096;
+
+// Where in a file buffer the `kept` bytes before the next read (the unread
+// ones, and any kept before them) go, so that the read, from `position` in
+// the file, is placed as above: below kFileBufferPlacing.
+inline std::size_t placed_start(std::uint64_t position, std::size_t kept) {
+  return static_cast<std::size_t>((position - kept) % kFileBufferPlacing);
+}
+
+struct FileBufferFree {
+  void operator()(void* bytes) const {
+    ::operator delete[](bytes, std::align_val_t{kFileBufferPlacing});
+  }
+};
+// A file buffer of chars or unsigned chars.
+template <typename Byte>
+using FileBuffer = std::unique_ptr<Byte[], FileBufferFree>;
+
+// A file buffer of `size` zeroed bytes that starts on a page.
+template <typename Byte>
+FileBuffer<Byte> make_file_buffer(std::size_t size) {
+  static_assert(sizeof(Byte) == 1);
+  return FileBuffer<Byte>(new (std::align_val_t{kFileBufferPlacing}) Byte[size]());
+}
 
 // How an input file is allowed to be opened.
 struct InputRules {
@@ -65,6 +100,8 @@ class InputFile {
   // One that ends sooner (it was cut short while being read) is a read
   // error.
   std::size_t read(void* into, std::size_t size);
+  // The bytes read() has given since the open: where the next read starts.
+  std::uint64_t read_so_far() const { return read_so_far_; }
 
   // True once a read failed for another reason than the end of the file,
   // or the file ended before the size it had when opened.

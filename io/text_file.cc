@@ -9,10 +9,13 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
-TextFile::TextFile() : buffer_(new char[kFileBufferSize + kReadSlack]()) {}
+TextFile::TextFile()
+    : buffer_(make_file_buffer<char>(kFileBufferPlacing + kFileBufferSize + kReadSlack)),
+      text_(buffer_.get()) {}
 TextFile::~TextFile() { close(); }
 
 void TextFile::reset() {
+  text_ = buffer_.get();
   pos_ = end_ = 0;
   lone_crs_ = 0;
   at_end_ = false;
@@ -43,11 +46,15 @@ void TextFile::close() {
 bool TextFile::fill() {
   if (at_end_) return false;
   if (pos_ > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
-    end_ -= pos_;
+    const std::size_t kept = end_ - pos_;
+    const std::uint64_t position = from_memory_ ? memory_read_ : file_.read_so_far();
+    char* const start = buffer_.get() + placed_start(position, kept);
+    std::memmove(start, text_ + pos_, kept);
+    text_ = start;
+    end_ = kept;
     pos_ = 0;
   }
-  const std::size_t size = read_text(buffer_.get() + end_, kFileBufferSize - end_);
+  const std::size_t size = read_text(text_ + end_, kFileBufferSize - end_);
   end_ += size;
   return size > 0;
 }
@@ -93,8 +100,8 @@ bool TextFile::next_line_slow(TextLine& line) {
       if (!any || file_.read_failed()) return false;
       break;  // the last line, without a line break
     }
-    const char* const start = buffer_.get() + pos_;
-    const char* const stop = buffer_.get() + end_;
+    const char* const start = text_ + pos_;
+    const char* const stop = text_ + end_;
     const char* brk = start;
     while (brk != stop && *brk != '\n' && *brk != '\r') ++brk;
     keep(start, brk);
@@ -104,7 +111,7 @@ bool TextFile::next_line_slow(TextLine& line) {
       continue;
     }
     if (*brk == '\n') {
-      pos_ = static_cast<std::size_t>(brk + 1 - buffer_.get());
+      pos_ = static_cast<std::size_t>(brk + 1 - text_);
       break;
     }
     // CRs: what follows them decides whether they end the line with an LF
@@ -112,17 +119,17 @@ bool TextFile::next_line_slow(TextLine& line) {
     // decides, as long as there is more and room to read it.
     const char* after = brk;
     while (after != stop && *after == '\r') ++after;
-    if (after == stop && !at_end_ && (brk != buffer_.get() || end_ < kFileBufferSize)) {
-      pos_ = static_cast<std::size_t>(brk - buffer_.get());
+    if (after == stop && !at_end_ && (brk != text_ || end_ < kFileBufferSize)) {
+      pos_ = static_cast<std::size_t>(brk - text_);
       if (fill()) continue;
       // The file ended behind the CRs: the first of them ends this line.
-      after = buffer_.get() + end_;
-      brk = buffer_.get() + pos_;
+      after = text_ + end_;
+      brk = text_ + pos_;
     }
-    if (after != buffer_.get() + end_ && *after == '\n') {
-      pos_ = static_cast<std::size_t>(after + 1 - buffer_.get());
+    if (after != text_ + end_ && *after == '\n') {
+      pos_ = static_cast<std::size_t>(after + 1 - text_);
     } else {
-      pos_ = static_cast<std::size_t>(brk + 1 - buffer_.get());
+      pos_ = static_cast<std::size_t>(brk + 1 - text_);
       lone_crs_ = static_cast<std::size_t>(after - brk) - 1;
     }
     break;

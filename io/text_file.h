@@ -63,7 +63,7 @@ class TextFile {
   // takes whole lines at once (LF or CR LF ended); it never holds a Ctrl-Z
   // (the file ends before one), and kReadSlack bytes past its end may be
   // read. Valid until the next call that reads.
-  std::string_view buffered() const { return std::string_view(buffer_.get() + pos_, end_ - pos_); }
+  std::string_view buffered() const { return std::string_view(text_ + pos_, end_ - pos_); }
   // Takes the first `size` bytes of buffered(), `lines` whole lines.
   void skip(std::size_t size, std::size_t lines) {
     pos_ += size;
@@ -78,7 +78,7 @@ class TextFile {
   // The common line, taken in place from the buffer: an LF within
   // kCommonLine bytes, and no CR before it but those right before it.
   bool take_common_line(TextLine& line) {
-    const char* const start = buffer_.get() + pos_;
+    const char* const start = text_ + pos_;
     const std::size_t available = end_ - pos_;
     const std::size_t window = available < kCommonLine ? available : kCommonLine;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
@@ -112,7 +112,11 @@ class TextFile {
   std::string memory_;
   std::size_t memory_read_ = 0;
 
-  std::unique_ptr<char[]> buffer_;
+  FileBuffer<char> buffer_;
+  // Where the buffered text starts in buffer_: below kFileBufferPlacing,
+  // with room for kFileBufferSize bytes and the slack behind it. pos_ and
+  // end_ count from here.
+  char* text_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
