@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +18,9 @@ std::string pattern(std::size_t size) {
 }
 
 // Reads `bytes` back through a BinaryReader in requests of `count` with as
-// much history, checking every request and the history before it.
+// much history, checking every request and the history before it, and that
+// each stands at its bytes' offset within a page of the file, where a
+// refill places them (io/input_file.h).
 void read_back(const std::string& bytes, std::size_t count) {
   TempDir dir;
   write_file("in.bin", bytes);
@@ -30,6 +33,8 @@ void read_back(const std::string& bytes, std::size_t count) {
     ASSERT_EQ(got, std::min(count, bytes.size() - at)) << "at " << at;
     if (got == 0) break;
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(data), got), bytes.substr(at, got))
+        << "at " << at;
+    ASSERT_EQ((reinterpret_cast<std::uintptr_t>(data) - at) % kFileBufferPlacing, 0u)
         << "at " << at;
     if (at >= count) {
       // The previous request's bytes stay readable before the new ones,

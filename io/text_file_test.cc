@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -96,6 +97,38 @@ TEST(TextFile, NoBufferEdgeChangesWhereALineEnds) {
   EXPECT_EQ(lone.back(), "b");
   // A run longer than any buffer is read through once, not once a line.
   EXPECT_EQ(lines_of(std::string(3 * kFileBufferSize, '\r') + "b").size(), 3 * kFileBufferSize + 1);
+}
+
+// Every refill puts the text at its bytes' offset within a page of the
+// file, however much of a line it keeps: the system then copies the file's
+// pages onto pages (io/input_file.h).
+TEST(TextFile, TheTextStandsAtItsOffsetsWithinAPageOfTheFile) {
+  TempDir dir;
+  std::string bytes;
+  std::vector<std::size_t> ends;  // where each line's break ends in the file
+  for (std::size_t i = 0; bytes.size() < 3 * kFileBufferSize; ++i) {
+    // Lines of every length up to well past the ones taken in place, some
+    // ended by CR LF.
+    std::size_t length = (i * 37) % 1500;
+    // One whose CR ends the first buffer: the refill keeps it, to see
+    // whether an LF follows.
+    const std::size_t before_edge = kFileBufferSize - 1 - bytes.size();
+    if (bytes.size() < kFileBufferSize && before_edge < length + 2) length = before_edge;
+    bytes.append(length, static_cast<char>('a' + i % 26));
+    bytes += i % 3 == 0 || length == before_edge ? "\r\n" : "\n";
+    ends.push_back(bytes.size());
+  }
+  ASSERT_EQ(bytes.substr(kFileBufferSize - 1, 2), "\r\n");
+  write_file("in.txt", bytes);
+  TextFile file;
+  ASSERT_TRUE(file.open("in.txt"));
+  TextLine line;
+  for (const std::size_t end : ends) {
+    ASSERT_TRUE(file.next_line(line));
+    const auto at = reinterpret_cast<std::uintptr_t>(file.buffered().data());
+    ASSERT_EQ((at - end) % kFileBufferPlacing, 0u) << "after line " << line.number;
+  }
+  EXPECT_FALSE(file.next_line(line));
 }
 
 TEST(TextFile, APipeThatHandsOverACrBeforeItsLfReadsOneBreak) {
