@@ -178,26 +178,54 @@ void LineReader::learn_headers(std::string_view text) {
   }
 }
 
-LineReader::MailEscapes LineReader::escapes_ahead() {
-  mark();
-  MailEscapes shown = MailEscapes::kUnknown;
+LineReader::MailEscapes LineReader::escapes_of_line_ahead(std::string_view raw, bool& ends) const {
+  const std::string_view text = unquoted(raw);
+  const LineKind kind = kind_of(text, form_);
+  // The mail, or its encoding, ends there.
+  ends = starts_mail(text) || kind == LineKind::kEnd || kind == LineKind::kCut ||
+         kind == LineKind::kBegin;
+  return ends ? MailEscapes::kUnknown : escapes_shown(text, kind);
+}
+
+const LineReader::Raw* LineReader::look_at_next() {
+  // The given-back lines follow one another from the next to be read.
+  const std::int64_t next = ahead_.last + 1;
+  if (!given_back_.empty() && next < given_back_.front().number) return nullptr;
+  const auto at = given_back_.empty() ? std::size_t{0}
+                                      : static_cast<std::size_t>(next - given_back_.front().number);
+  if (at < given_back_.size()) return &given_back_[at];
   TextLine raw;
-  for (int read = 0; read < kLinesForEscapes && shown == MailEscapes::kUnknown && next_raw(raw);
-       ++read) {
-    const std::string_view text = unquoted(raw.text);
-    const LineKind kind = kind_of(text, form_);
-    // The mail, or its encoding, ends there.
-    if (starts_mail(text) || kind == LineKind::kEnd || kind == LineKind::kCut ||
-        kind == LineKind::kBegin) {
-      break;
-    }
-    shown = escapes_shown(text, kind);
+  if (at > given_back_.size() || !file_.next_line(raw)) return nullptr;
+  given_back_.push_back({std::string(raw.text), raw.number, raw.cut});
+  return &given_back_.back();
+}
+
+LineReader::MailEscapes LineReader::escapes_ahead(std::int64_t number) {
+  // What was looked at for an earlier line holds for this one when it
+  // reaches right after it: the lines between tell nothing.
+  const bool held = ahead_.first != 0 && ahead_.first <= number + 1 &&
+                    number + 1 <= ahead_.last + (ahead_.decided ? 0 : 1);
+  if (!held) ahead_ = LookedAhead{number + 1, number, false, MailEscapes::kUnknown};
+  while (!ahead_.decided && ahead_.last < number + kLinesForEscapes) {
+    const Raw* raw = look_at_next();
+    bool ends = true;  // the end of the text ends the mail
+    const MailEscapes shown =
+        raw != nullptr ? escapes_of_line_ahead(raw->text, ends) : MailEscapes::kUnknown;
+    ++ahead_.last;
+    ahead_.shown = shown;
+    ahead_.decided = ends || shown != MailEscapes::kUnknown;
   }
-  rewind();
-  return shown;
+  return ahead_.decided && ahead_.last <= number + kLinesForEscapes ? ahead_.shown
+                                                                    : MailEscapes::kUnknown;
+}
+
+void LineReader::set_form(Form form) {
+  if (form != form_) ahead_ = LookedAhead();  // lines are judged anew
+  form_ = form;
 }
 
 void LineReader::start_text() {
+  ahead_ = LookedAhead();
   given_back_.clear();
   marks_.clear();
   recorded_.clear();
@@ -212,12 +240,12 @@ bool LineReader::next_raw(TextLine& line) {
     if (!marks_.empty()) recorded_.push_back({std::string(line.text), line.number, line.cut});
     return true;
   }
-  Raw& back = given_back_.back();
-  current_ = std::move(back.text);
+  Raw& front = given_back_.front();
+  current_ = std::move(front.text);
   line.text = current_;
-  line.number = back.number;
-  line.cut = back.cut;
-  given_back_.pop_back();
+  line.number = front.number;
+  line.cut = front.cut;
+  given_back_.pop_front();
   if (!marks_.empty()) recorded_.push_back({current_, line.number, line.cut});
   return true;
 }
@@ -276,7 +304,7 @@ bool LineReader::next(Line& line) {
     // Reading ahead moves the file's buffer: the line is kept.
     first_.assign(text);
     text = first_;
-    escapes_ = escapes_ahead();
+    escapes_ = escapes_ahead(raw.number);
     // When nothing tells, the line is read as it stands; if its escapes
     // are those a mail program writes ("=3D" for "=") and undone they too
     // make a line of the encoding, which reading is right no one can tell.
@@ -363,7 +391,7 @@ bool LineReader::restore_quoted_printable(std::string_view first, std::size_t ma
 void LineReader::give_back(std::vector<Raw>& lines) {
   // Lines read on while recording are recorded: they are read again later.
   if (!marks_.empty()) recorded_.resize(recorded_.size() - lines.size());
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) given_back_.push_back(std::move(*it));
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) given_back_.push_front(std::move(*it));
 }
 
 void LineReader::mark() { marks_.push_back(recorded_.size()); }
@@ -372,9 +400,12 @@ void LineReader::rewind() {
   const std::size_t from = marks_.back();
   marks_.pop_back();
   for (std::size_t i = recorded_.size(); i > from; --i) {
-    given_back_.push_back(std::move(recorded_[i - 1]));
+    given_back_.push_front(std::move(recorded_[i - 1]));
   }
   recorded_.resize(from);
 }
 
-void LineReader::adopt_quote_marks(std::string_view marks) { quote_.assign(marks); }
+void LineReader::adopt_quote_marks(std::string_view marks) {
+  if (marks != quote_) ahead_ = LookedAhead();  // lines are judged anew
+  quote_.assign(marks);
+}

@@ -2,6 +2,7 @@
 #define DECODE_LINE_READER_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ class LineReader {
   // A new text starts in the file: no quote marks, nothing given back.
   void start_text();
   // Lines are judged in `form` from now on: that of the encoding being read.
-  void set_form(Form form) { form_ = form; }
+  void set_form(Form form);
   Form form() const { return form_; }
   // Another mail may start after here (an encoding ended, a section's cut
   // line closed it): what the mail before showed of how it was sent no
@@ -101,9 +102,14 @@ class LineReader {
   // of the data's shape; a line too long for a data line that its escapes,
   // undone, make one.
   MailEscapes escapes_shown(std::string_view text, LineKind kind) const;
-  // What the lines after this one tell of it, up to the end of the mail
-  // or of its encoding; read ahead and given back.
-  MailEscapes escapes_ahead();
+  // What the lines after line `number`, the one just read, tell of it: the
+  // first of the next kLinesForEscapes that shows how the mail was sent,
+  // unless the mail or its encoding ends before it. Lines looked at are
+  // kept to be read, and what they showed is kept for the next line.
+  MailEscapes escapes_ahead(std::int64_t number);
+  // The line after the last one looked ahead at, from the lines given back
+  // or else the file; null at the end of the text.
+  const Raw* look_at_next();
   // Follows a mail's header block: one that ends without saying how the
   // mail was sent tells a mail sent as it is.
   void learn_headers(std::string_view text);
@@ -115,10 +121,27 @@ class LineReader {
                                 Line& line);
   // Gives back the last `count` lines read.
   void give_back(std::vector<Raw>& lines);
+  // What a line looked at ahead tells: kUnknown, or how the mail was sent.
+  // `ends`: it ends the mail or its encoding.
+  MailEscapes escapes_of_line_ahead(std::string_view raw, bool& ends) const;
 
   TextFile& file_;
-  std::vector<Raw> given_back_;  // the next one last
-  std::string current_;          // the given-back line being read
+  std::deque<Raw> given_back_;  // the next one first, one after another
+  // The lines looked at ahead for what tells how the mail was sent, first
+  // to last: all of them tell nothing, but the last when `decided`, which
+  // tells `shown` or ends the mail (kUnknown). A line after `first` - 1
+  // finds its answer among them, each line is looked at once however many
+  // lines with escapes come before it. They are judged in form_ behind
+  // quote_: looked at anew when either changes, or the text. first == 0:
+  // none.
+  struct LookedAhead {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool decided = false;
+    MailEscapes shown = MailEscapes::kUnknown;
+  };
+  LookedAhead ahead_;
+  std::string current_;  // the given-back line being read
   // Where recorded_ stood at each mark() not yet rewound; lines are
   // recorded while any is.
   std::vector<std::size_t> marks_;
