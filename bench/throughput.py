@@ -4,7 +4,10 @@ choice), against the I/O floor (cat of a file of the same size), the file
 system's own cost of section files, and GNU sharutils' uuencode and
 uudecode; and the same file as a begin-base64 encoding (lines of 60
 characters, as GNU uuencode -m writes them, made with Python's base64)
-decoded on each path, when the program reads that form. Every command runs
+decoded on each path, when the program reads that form; and a file of the
+same size whose bytes repeat L\xe9\xd4f\x03, so that every data line holds
+escapes that a mail program could have written ("=1F") and nothing tells
+how the mail was sent, decoded beside the random one. Every command runs
 interleaved; prints a table of medians, ratios and peak memory, then each
 target with MET or NOT MET.
 
@@ -82,12 +85,18 @@ for size in sizes:
     d = os.path.join(work, "%d" % size)
     remove(d)
     os.makedirs(d)
-    for sub in ("dec", "dec64", "split", "merge", "floor-split"):
+    for sub in ("dec", "dec64", "dec-escapes", "split", "merge", "floor-split"):
         os.makedirs(os.path.join(d, sub))
     with open(os.path.join(d, "in"), "wb") as f:
         for _ in range(size):
             f.write(os.urandom(1 << 20))
     j = lambda *p: os.path.join(d, *p)
+    # Every data line of its encoding holds "=1F", an escape of a character
+    # outside the form: each is looked at for how its mail was sent.
+    with open(j("dec-escapes", "esc"), "wb") as f:
+        f.write((b"L\xe9\xd4f\x03" * ((size << 20) // 5 + 1))[:size << 20])
+    run([pelkan, "-eesc"], j("dec-escapes"))
+    os.rename(j("dec-escapes", "esc"), j("esc"))
     # Reference encodings, made once.
     run([pelkan, "-ein"], d)
     os.rename(j("in.uue"), j("ref.uue"))
@@ -139,6 +148,9 @@ for size in sizes:
     commands.append(("pelkan -e", lambda: (remove(j("in.uue")), run([pelkan, "-ein"], d))[1]))
     commands.append(("pelkan -d",
                      lambda: (remove(j("dec", "in")), run([pelkan, "-din.uue"], j("dec")))[1]))
+    commands.append(("pelkan -d, repeated escapes",
+                     lambda: (remove(j("dec-escapes", "esc")),
+                              run([pelkan, "-desc.uue"], j("dec-escapes")))[1]))
     commands.append(("pelkan -m -e (split)",
                      lambda: ([remove(j("split", n)) for n in sections(j("split"))],
                               run([pelkan, "-m", "-ein"], j("split")))[1]))
@@ -161,6 +173,8 @@ for size in sizes:
     for produced in produced_files:
         if open(produced, "rb").read() != reference:
             sys.exit("decoded file differs: " + produced)
+    if open(j("dec-escapes", "esc"), "rb").read() != open(j("esc"), "rb").read():
+        sys.exit("decoded file differs: " + j("dec-escapes", "esc"))
 
     enc_floor, dec_floor = med["floor: cat, encoded size"], med["floor: cat, decoded size"]
     enc, dec = med["pelkan -e"], med["pelkan -d"]
@@ -186,6 +200,8 @@ for size in sizes:
          med["pelkan -m -e (split)"] <= 1.5 * enc),
         ("merge <= 1.5 × unsplit decode", med["pelkan -m -d (merge)"] / dec, 1.5,
          med["pelkan -m -d (merge)"] <= 1.5 * dec),
+        ("repeated escapes decode within 5% of random data's decode",
+         med["pelkan -d, repeated escapes"] / dec, 1.05, med["pelkan -d, repeated escapes"] <= 1.05 * dec),
         ("peak memory <= 8 MiB", pelkan_peak / 1024, 8, pelkan_peak <= 8 * 1024),
     ]
     if reads_base64:
