@@ -29,8 +29,9 @@ class DecodeEvents {
   virtual ~DecodeEvents() = default;
   // A section file (or the one input) is about to be read.
   virtual void opening_section(const std::string& name) = 0;
-  // Without merging: the input cannot be opened.
-  virtual void input_unopened(const std::string& name) = 0;
+  // Without merging: the input cannot be opened. A `reason` is the
+  // system's, "" when it gave none.
+  virtual void input_unopened(const std::string& name, const std::string& reason) = 0;
   virtual void no_begin_line() = 0;
   // Line `line` of `section` is a begin line as encoders write it, naming
   // `name`, but no data follows it: nothing is made of it.
@@ -43,7 +44,10 @@ class DecodeEvents {
   // The begin line's name is no name to write (".", a control byte, ...).
   virtual void begin_name_refused(const std::string& name) = 0;
   virtual void output_named(const std::string& name) = 0;
-  virtual void output_refused(const std::string& name, OutputRefusal why) = 0;
+  // With kCannotOpen, `reason` is the system's ("" when it gave none); ""
+  // with the others.
+  virtual void output_refused(const std::string& name, OutputRefusal why,
+                              const std::string& reason) = 0;
   // A merge ends before section file `section`; with kAnotherEncoding,
   // `line` is the begin line's number in it.
   virtual void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) = 0;
@@ -54,6 +58,9 @@ class DecodeEvents {
   // what stood at the output's name as it was.
   virtual void read_failed(const std::string& name, const std::string& reason) = 0;
   virtual void write_failed(const std::string& name, const std::string& reason) = 0;
+  // The output was written whole but could not take the place of what
+  // stands at its name, which is left as it was.
+  virtual void not_put_in_place(const std::string& name, const std::string& reason) = 0;
   // After a section file (or, without merging, an encoding): what it showed
   // of damage, when it showed any.
   virtual void damage_found(const std::string& section, const std::string& output,

@@ -170,16 +170,17 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
       d.output_identity_known = d.output.identity(d.output_identity);
       return true;
     case OutputOpen::kNotRegular:
-      d.events.output_refused(d.output_name, OutputRefusal::kNotRegular);
+      d.events.output_refused(d.output_name, OutputRefusal::kNotRegular, "");
       return false;
     case OutputOpen::kIsAnInput:
-      d.events.output_refused(d.output_name, d.earlier_output ? OutputRefusal::kEarlierOutput
-                                                              : OutputRefusal::kIsAnInput);
+      d.events.output_refused(
+          d.output_name,
+          d.earlier_output ? OutputRefusal::kEarlierOutput : OutputRefusal::kIsAnInput, "");
       return false;
     case OutputOpen::kCannotOpen:
       break;
   }
-  d.events.output_refused(d.output_name, OutputRefusal::kCannotOpen);
+  d.events.output_refused(d.output_name, OutputRefusal::kCannotOpen, d.output.failure_reason());
   return false;
 }
 
@@ -187,7 +188,11 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
 bool close_output(Decoding& d) {
   if (!d.output.is_open()) return true;
   if (!d.output.close()) {
-    d.events.write_failed(d.output_name, d.output.failure_reason());
+    if (d.output.not_put_in_place()) {
+      d.events.not_put_in_place(d.output_name, d.output.failure_reason());
+    } else {
+      d.events.write_failed(d.output_name, d.output.failure_reason());
+    }
     return false;
   }
   // Known only now: a file thrown away may leave its number to another.
@@ -337,7 +342,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   if (opened != InputOpen::kOpened) {
     // The first section is named as the one input is.
     if (!d.merging || opened == InputOpen::kCannotOpen) {
-      events.input_unopened(d.section);
+      events.input_unopened(d.section, d.input.failure_reason());
       return result(DecodeOutcome::kInputUnopened);
     }
     events.series_ends(

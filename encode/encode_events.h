@@ -22,7 +22,7 @@ class EncodeEvents {
   // The encoding of `name` starts.
   virtual void opening_input(const std::string& name) = 0;
   virtual void input_name_refused(const std::string& name, NameFault why) = 0;
-  virtual void input_unopened(const std::string& name) = 0;
+  virtual void input_unopened(const std::string& name, const std::string& reason) = 0;
   // A section file (or the one output) is about to be written.
   virtual void writing_section(const std::string& name) = 0;
   // It could not be; the sections before it stay.
@@ -32,6 +32,11 @@ class EncodeEvents {
   // The section file `name` could not be written whole: what stood at its
   // name is left as it was.
   virtual void write_failed(const std::string& name, const std::string& reason) = 0;
+  // The section file `name` was written whole but could not take the place
+  // of what stands at its name (the system refused the rename, or a file
+  // another program holds stands there): that is left as it was, and the
+  // new file is gone.
+  virtual void not_put_in_place(const std::string& name, const std::string& reason) = 0;
   // A split encoding ended early, after at least one section was written
   // whole: section `first` and those after it are missing.
   virtual void sections_unwritten(const std::string& first) = 0;

@@ -127,7 +127,7 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
   }
   BinaryReader input;
   if (!input.open(input_name)) {
-    events.input_unopened(input_name);
+    events.input_unopened(input_name, input.failure_reason());
     return {EncodeOutcome::kInputUnopened};
   }
   // Only the exact name the user typed is theirs to point anywhere. A name
@@ -184,7 +184,11 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
       return ended(EncodeOutcome::kReadFailed, written);
     }
     if (!output.close()) {
-      events.write_failed(output_name, output.failure_reason());
+      if (output.not_put_in_place()) {
+        events.not_put_in_place(output_name, output.failure_reason());
+      } else {
+        events.write_failed(output_name, output.failure_reason());
+      }
       return ended(EncodeOutcome::kWriteFailed, written);
     }
     if (end == SectionEnd::kLast) return ended(EncodeOutcome::kEncoded, written + 1);

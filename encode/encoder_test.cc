@@ -247,7 +247,7 @@ TEST_F(EncodeFile, AFailedSectionLeavesWhatStoodAtItsName) {
       {"the first section cannot replace the old one",
        true,
        6,
-       {"opening in.bin", "writing in.1", "write failed in.1"}},
+       {"opening in.bin", "writing in.1", "not put in place in.1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -99,6 +99,9 @@ class BinaryWriter {
   // file cut short never stands in place of a whole one.
   void discard();
   bool failed() const { return failed_.load(std::memory_order_relaxed); }
+  // Whether the last close() failed only at putting the file in place: it
+  // was written whole (OutputFile::not_put_in_place).
+  bool not_put_in_place() const { return replace_failed_ && output_.not_put_in_place(); }
   bool is_open() const { return output_.is_open(); }
   // Which file is open (the one that takes the target's place); false when
   // none is, or the system cannot tell.

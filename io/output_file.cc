@@ -72,6 +72,7 @@ OutputOpen OutputFile::open(const std::string& name, const OutputRules& rules) {
   discard();
   error_ = 0;
   refused_ = OutputOpen::kOpened;
+  not_put_in_place_ = false;
   rules_ = rules;
   target_ = name;
   if (rules.regular_only && names_a_device(name)) return OutputOpen::kNotRegular;
@@ -224,6 +225,7 @@ bool OutputFile::finish() {
       done = false;
     }
   }
+  not_put_in_place_ = closed && !done;
   if (!done) remove_file(temporary_);
   // Only now: an ending signal before the replace removes the temporary
   // file, and one after it finds its name gone.

@@ -64,6 +64,11 @@ class OutputFile {
   // written straight into keeps what it was given.)
   void discard();
 
+  // Whether the last finish() failed at putting the file in place, after it
+  // was written and closed whole: the system refused the replace, or the
+  // rules refused what stands at the name now.
+  bool not_put_in_place() const { return not_put_in_place_; }
+
   // Why the last open() or finish() failed, in the system's words; "" when
   // the system gave none.
   std::string failure_reason() const;
@@ -84,8 +89,9 @@ class OutputFile {
   SystemFile file_ = kNoFile;
   SystemError error_ = 0;
   OutputOpen refused_ = OutputOpen::kOpened;  // what finish() found at the target
-  bool target_was_free_ = false;              // nothing stood at the target at the open
-  FileFacts looked_at_;                       // else what stood there
+  bool not_put_in_place_ = false;
+  bool target_was_free_ = false;  // nothing stood at the target at the open
+  FileFacts looked_at_;           // else what stood there
 };
 
 #endif  // IO_OUTPUT_FILE_H_

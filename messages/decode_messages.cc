@@ -18,9 +18,10 @@ void DecodeMessages::opening_section(const std::string& name) {
   print("Opening input file ", shown(name), " for decoding...\r\n");
 }
 
-void DecodeMessages::input_unopened(const std::string& name) {
+void DecodeMessages::input_unopened(const std::string& name, const std::string& reason) {
   failed_ = true;
   print("Unable to open input file ", shown(name), "!\r\n");
+  report_reason(reason);
 }
 
 void DecodeMessages::no_begin_line() {
@@ -50,7 +51,8 @@ void DecodeMessages::output_named(const std::string& name) {
   print("    uudecoded output file will be named ", shown(name), "\r\n");
 }
 
-void DecodeMessages::output_refused(const std::string& name, OutputRefusal why) {
+void DecodeMessages::output_refused(const std::string& name, OutputRefusal why,
+                                    const std::string& reason) {
   failed_ = true;
   if (why == OutputRefusal::kNotRegular) {
     print("Refusing to write through ", shown(name), ", which is not a regular file!\r\n");
@@ -61,6 +63,8 @@ void DecodeMessages::output_refused(const std::string& name, OutputRefusal why) 
     write_text("    It holds a file decoded from an earlier encoding in this run.\r\n");
   } else if (why == OutputRefusal::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
+  } else {
+    report_reason(reason);
   }
   wait_for_key(settings_, KeyWait::kWhenInteractive, "Press any key to continue...\r\n");
 }
@@ -103,6 +107,11 @@ void DecodeMessages::read_failed(const std::string& name, const std::string& rea
 void DecodeMessages::write_failed(const std::string& name, const std::string& reason) {
   failed_ = true;
   report_write_error(name, reason);
+}
+
+void DecodeMessages::not_put_in_place(const std::string& name, const std::string& reason) {
+  failed_ = true;
+  report_replace_error(name, reason);
 }
 
 void DecodeMessages::damage_found(const std::string& section, const std::string& output,

@@ -16,18 +16,20 @@ class DecodeMessages : public DecodeEvents {
   explicit DecodeMessages(const Settings& settings) : settings_(settings) {}
 
   void opening_section(const std::string& name) override;
-  void input_unopened(const std::string& name) override;
+  void input_unopened(const std::string& name, const std::string& reason) override;
   void no_begin_line() override;
   void begin_line_without_data(const std::string& section, const std::string& name,
                                std::int64_t line) override;
   void data_passed_over(const std::string& section, std::int64_t line) override;
   void begin_name_refused(const std::string& name) override;
   void output_named(const std::string& name) override;
-  void output_refused(const std::string& name, OutputRefusal why) override;
+  void output_refused(const std::string& name, OutputRefusal why,
+                      const std::string& reason) override;
   void series_ends(const std::string& section, SeriesEnd why, std::int64_t line) override;
   void no_data(bool merging) override;
   void read_failed(const std::string& name, const std::string& reason) override;
   void write_failed(const std::string& name, const std::string& reason) override;
+  void not_put_in_place(const std::string& name, const std::string& reason) override;
   void damage_found(const std::string& section, const std::string& output,
                     const DamageReport& damage) override;
   void section_cut_short(const std::string& section, const std::string& output, std::int64_t lines,

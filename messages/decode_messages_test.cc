@@ -54,6 +54,27 @@ class DecodeWords : public ::testing::Test {
   RunRecord run_;
 };
 
+// What the system says when `name` cannot be opened to be read.
+std::string reason_reading(const std::string& name) {
+  FileFacts facts;
+  std::uint64_t size = 0;
+  const SystemFile file = open_for_reading(name, false, facts, size);
+  if (file == kNoFile) return system_reason(last_system_error());
+  close_file(file);
+  return "";
+}
+
+// What the system says when a file cannot be made at `name`.
+std::string reason_making(const std::string& name) {
+  SystemFile file = kNoFile;
+  if (create_new_file(name, file) == WriteOpen::kOpened) {
+    close_file(file);
+    remove_file(name);
+    return "";
+  }
+  return system_reason(last_system_error());
+}
+
 }  // namespace
 
 TEST_F(DecodeWords, SingleFileWithMailAroundIt) {
@@ -219,7 +240,8 @@ TEST_F(DecodeWords, MergeEndsAtAMissingSection) {
   EXPECT_EQ(decode("nothing", true), DecodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "Opening input file nothing.1 for decoding...\r\n"
-            "Unable to open input file nothing.1!\r\n");
+            "Unable to open input file nothing.1!\r\n    " +
+                reason_reading("nothing.1") + "\r\n");
   EXPECT_EQ(take_key_waits(), 0);
 }
 
@@ -331,9 +353,11 @@ TEST_F(DecodeWords, UnopenableInputs) {
   for (const std::string name : {"missing.uue", "dir"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(decode(name), DecodeOutcome::kInputUnopened);
+    const std::string reason = reason_reading(name);
+    ASSERT_NE(reason, "");
     EXPECT_EQ(take_console_output(), "Opening input file " + name +
                                          " for decoding...\r\nUnable to open input file " + name +
-                                         "!\r\n");
+                                         "!\r\n    " + reason + "\r\n");
   }
 }
 
@@ -474,7 +498,8 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
     EXPECT_EQ(take_console_output(),
               "Opening input file in.txt for decoding...\r\n"
               "    uudecoded output file will be named no/such/dir/x\r\n"
-              "Error opening output file no/such/dir/x\r\n" +
+              "Error opening output file no/such/dir/x\r\n    " +
+                  reason_making("no/such/dir/x") + "\r\n" +
                   std::string(interactive ? "Press any key to continue...\r\n" : ""));
     EXPECT_EQ(take_key_waits(), interactive);
   }
@@ -497,8 +522,9 @@ TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {
     const std::string said = take_console_output();
     const std::string before =
         "Opening input file in.txt for decoding...\r\n"
-        "    uudecoded output file will be named x\r\n"
-        "\a\aError writing to output file x\r\n    ";
+        "    uudecoded output file will be named x\r\n" +
+        std::string(refuse_replacing ? "\a\aError putting output file x in place\r\n    "
+                                     : "\a\aError writing to output file x\r\n    ");
     ASSERT_EQ(said.substr(0, before.size()), before);
     if (!refuse_replacing) {
       EXPECT_EQ(said, before + full_disk + "\r\n");
@@ -555,12 +581,14 @@ TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(decode("in.uue\0zz"s), DecodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "Opening input file in.uue\\x00zz for decoding...\r\n"
-            "Unable to open input file in.uue\\x00zz!\r\n"s);
+            "Unable to open input file in.uue\\x00zz!\r\n    "s +
+                reason_reading("in.uue\0zz"s) + "\r\n");
   write_file("in", text);
   EXPECT_EQ(decode("in\0.uue"s, true), DecodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "Opening input file in\\x00.1 for decoding...\r\n"
-            "Unable to open input file in\\x00.1!\r\n"s);
+            "Unable to open input file in\\x00.1!\r\n    "s +
+                reason_reading("in\0.1"s) + "\r\n");
   settings_.merge_multiple_files = false;
   settings_.interactive = true;
   output_name_ = "notes.txt\0.x"s;
@@ -569,8 +597,8 @@ TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(take_console_output(),
             "Opening input file in.uue for decoding...\r\n"
             "    uudecoded output file will be named notes.txt\\x00.x\r\n"
-            "Error opening output file notes.txt\\x00.x\r\n"
-            "Press any key to continue...\r\n"s);
+            "Error opening output file notes.txt\\x00.x\r\n    "s +
+                reason_making("notes.txt\0.x"s) + "\r\nPress any key to continue...\r\n");
   EXPECT_EQ(take_key_waits(), 1);
 
   EXPECT_EQ(read_file("notes.txt"), "precious\n");

@@ -25,8 +25,9 @@ void EncodeMessages::input_name_refused(const std::string& name, NameFault why) 
   print("Refusing input file name ", shown(name), ": the begin line cannot hold ", what, "!\r\n");
 }
 
-void EncodeMessages::input_unopened(const std::string& name) {
+void EncodeMessages::input_unopened(const std::string& name, const std::string& reason) {
   print("Error opening input file ", shown(name), "\r\n");
+  report_reason(reason);
 }
 
 void EncodeMessages::writing_section(const std::string& name) {
@@ -54,6 +55,10 @@ void EncodeMessages::read_failed(const std::string& name, const std::string& rea
 
 void EncodeMessages::write_failed(const std::string& name, const std::string& reason) {
   report_write_error(name, reason);
+}
+
+void EncodeMessages::not_put_in_place(const std::string& name, const std::string& reason) {
+  report_replace_error(name, reason);
 }
 
 void EncodeMessages::sections_unwritten(const std::string& first) {

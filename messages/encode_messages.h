@@ -16,12 +16,13 @@ class EncodeMessages : public EncodeEvents {
 
   void opening_input(const std::string& name) override;
   void input_name_refused(const std::string& name, NameFault why) override;
-  void input_unopened(const std::string& name) override;
+  void input_unopened(const std::string& name, const std::string& reason) override;
   void writing_section(const std::string& name) override;
   void section_unopened(const std::string& name, OutputOpen why,
                         const std::string& reason) override;
   void read_failed(const std::string& name, const std::string& reason) override;
   void write_failed(const std::string& name, const std::string& reason) override;
+  void not_put_in_place(const std::string& name, const std::string& reason) override;
   void sections_unwritten(const std::string& first) override;
   void older_sections_left(const std::string& first, const std::string& last,
                            std::int64_t count) override;

@@ -49,6 +49,16 @@ std::string reason_opening(const std::string& name) {
   return system_reason(last_system_error());
 }
 
+// What the system says when `name` cannot be opened to be read.
+std::string reason_reading(const std::string& name) {
+  FileFacts facts;
+  std::uint64_t size = 0;
+  const SystemFile file = open_for_reading(name, false, facts, size);
+  if (file == kNoFile) return system_reason(last_system_error());
+  close_file(file);
+  return "";
+}
+
 // What the system says of a write to a full disk.
 std::string full_disk_reason() {
   fail_writes_after(0);
@@ -96,9 +106,13 @@ TEST_F(EncodeWords, MissingInputOrDirectoryIsReportedWithoutAKeyWait) {
   for (const std::string name : {"missing.bin", "sub", ""}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(encode(name), EncodeOutcome::kInputUnopened);
+    // The system's reason below the message: "No such file or directory",
+    // "Is a directory".
+    const std::string reason = reason_reading(name);
+    ASSERT_NE(reason, "");
     EXPECT_EQ(take_console_output(), "\r\nOpening input file " + name +
                                          " for encoding...\r\nError opening input file " + name +
-                                         "\r\n");
+                                         "\r\n    " + reason + "\r\n");
     EXPECT_EQ(take_key_waits(), 0);
   }
   EXPECT_FALSE(file_exists("missing.uue"));
@@ -352,7 +366,8 @@ TEST_F(EncodeWords, NamesWithANulByteTouchNoOtherFile) {
   EXPECT_EQ(encode("a.bin\0zz"s), EncodeOutcome::kInputUnopened);
   EXPECT_EQ(take_console_output(),
             "\r\nOpening input file a.bin\\x00zz for encoding...\r\n"
-            "Error opening input file a.bin\\x00zz\r\n"s);
+            "Error opening input file a.bin\\x00zz\r\n    "s +
+                reason_reading("a.bin\0zz"s) + "\r\n");
   output_name_ = "o\0.x"s;
   EXPECT_EQ(encode_and_report(settings_, "a.bin", output_name_, run_),
             EncodeOutcome::kSectionUnopened);

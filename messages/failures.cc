@@ -31,3 +31,8 @@ void report_write_error(const std::string& name, const std::string& reason) {
   print("\a\aError writing to output file ", shown(name), "\r\n");
   report_reason(reason);
 }
+
+void report_replace_error(const std::string& name, const std::string& reason) {
+  print("\a\aError putting output file ", shown(name), " in place\r\n");
+  report_reason(reason);
+}

@@ -42,5 +42,9 @@ void report_output_open_error(const std::string& name);
 void report_read_error(const std::string& name, const std::string& reason);
 // "Error writing to output file NAME", with two bells, and the reason.
 void report_write_error(const std::string& name, const std::string& reason);
+// "Error putting output file NAME in place", with two bells, and the
+// reason: the file was written whole, but could not take the place of what
+// stands at its name.
+void report_replace_error(const std::string& name, const std::string& reason);
 
 #endif  // MESSAGES_FAILURES_H_

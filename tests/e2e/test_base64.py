@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import unittest
 
-from pelkan_run import EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase, screen
+from pelkan_run import EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase, said, screen
 
 WARNINGS = (b"may be incomplete", b"likely corrupt", b"may be corrupt", b"was not read",
             b"were not read", b"No legitimate", b"Not merging", b"Unable to", b"no data follows")
@@ -159,9 +159,10 @@ class PartsNumberedWithLeadingZeros(PelkanCase):
 
     def test_a_missing_first_part_is_named_as_the_first(self):
         out = self.run_pelkan("-m", "-dnone", status=EXIT_FAILED)
-        self.assertTrue(out.endswith(screen(
+        self.assertRegex(out, said(screen(
             "Opening input file none.1 for decoding...\r\n"
-            "Unable to open input file none.1!\r\n")), out[-200:])
+            "Unable to open input file none.1!\r\n"
+            "    {missing}\r\n"), at_end=True, missing="No such file or directory"))
         self.assertEqual(os.listdir(self.dir), [])
 
 

@@ -4,7 +4,7 @@ import os
 import random
 import unittest
 
-from pelkan_run import ABOUT_BATCH, CUT, EXIT_FAILED, EXIT_WARNED, PelkanCase, screen
+from pelkan_run import ABOUT_BATCH, CUT, EXIT_FAILED, EXIT_WARNED, PelkanCase, said, screen
 
 
 def random_bytes(size, seed):
@@ -132,7 +132,8 @@ class DecodeFaults(PelkanCase):
     def test_directory_as_input(self):
         os.mkdir(self.path("d"))
         out = self.run_pelkan("-dd", status=EXIT_FAILED)
-        self.assertTrue(out.endswith(screen("Unable to open input file d!\r\n")))
+        self.assertRegex(out, said(screen("Unable to open input file d!\r\n    {folder}\r\n"),
+                                   at_end=True, folder="Is a directory"))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ import resource
 import unittest
 
 from pelkan_run import (ABOUT_BATCH, CUT, ENDING_ONLY, EXIT_FAILED, PelkanCase, data_line,
-                        expected_sections, posix_only, screen)
+                        expected_sections, posix_only, said, screen)
 
 
 class BatchEncode(PelkanCase):
@@ -70,19 +70,22 @@ class BatchEncode(PelkanCase):
 
     def test_messages_of_the_command_line(self):
         out = self.run_pelkan("-q", "-", "-e", status=EXIT_FAILED)
-        self.assertEqual(out, screen(
+        self.assertRegex(out, said(screen(
             "Disregarding unknown parameter q\r\n"
             "Disregarding unknown parameter \0\r\n") + ABOUT_BATCH + screen(
-            "\r\nOpening input file  for encoding...\r\nError opening input file \r\n"))
+            "\r\nOpening input file  for encoding...\r\nError opening input file \r\n"
+            "    {missing}\r\n"), at_end=True, missing="No such file or directory"))
 
     def test_several_actions_run_in_order_and_failures_do_not_stop_them(self):
         self.write("b.bin", b"b")
         out = self.run_pelkan("-emissing", "-eb.bin", status=EXIT_FAILED)
-        self.assertEqual(out, ABOUT_BATCH + screen(
+        self.assertRegex(out, said(ABOUT_BATCH + screen(
             "\r\nOpening input file missing for encoding...\r\n"
             "Error opening input file missing\r\n"
+            "    {missing}\r\n"
             "\r\nOpening input file b.bin for encoding...\r\n"
-            "    Writing uuencoded file b.uue...\r\n"))
+            "    Writing uuencoded file b.uue...\r\n"), at_end=True,
+            missing="No such file or directory"))
         self.assertTrue(self.exists("b.uue"))
 
 

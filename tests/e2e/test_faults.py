@@ -39,10 +39,12 @@ class FullDiskAndMissingDirectories(PelkanCase):
             missing="No such file or directory"))
         self.write("in.uue", b"begin 644 x\n#86)C\nend\n")
         out = self.run_pelkan(stdin=b" 2in.uue\nno/dir/x\nk0")
-        self.assertIn(screen(
+        self.assertRegex(out, said(screen(
             "    uudecoded output file will be named no/dir/x\r\n"
             "Error opening output file no/dir/x\r\n"
-            "Press any key to continue...\r\n") + MAIN_MENU + EXIT, out)
+            "    {missing}\r\n"
+            "Press any key to continue...\r\n") + MAIN_MENU + EXIT,
+            missing="No such file or directory"))
         self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
 
 
@@ -147,7 +149,8 @@ class HostileNames(PelkanCase):
         # A name longer than the system allows is reported, not truncated.
         long_name = "n" * 300
         out = self.run_pelkan("-e" + long_name, status=EXIT_FAILED)
-        self.assertTrue(out.endswith(screen("Error opening input file %s\r\n" % long_name)))
+        self.assertRegex(out, said(screen("Error opening input file %s\r\n    {long}\r\n"
+                                          % long_name), at_end=True, long="File name too long"))
 
     def test_spaces_and_characters_beyond_ascii(self):
         name = "my file é€ß.bin"
@@ -187,9 +190,10 @@ class HostileNames(PelkanCase):
             with self.subTest(args=args):
                 self.write(encoded, b"begin 644 " + name.encode() + b"\n#86)C\n`\nend\n")
                 out = self.run_pelkan(*args, status=EXIT_FAILED)
-                self.assertTrue(out.endswith(screen(
+                self.assertRegex(out, said(screen(
                     "    uudecoded output file will be named %s\r\n"
-                    "Error opening output file %s\r\n" % (name, name))), out[-200:])
+                    "Error opening output file %s\r\n"
+                    "    {long}\r\n" % (name, name)), at_end=True, long="File name too long"))
                 self.assertEqual(os.listdir(self.dir), [encoded])
                 os.remove(self.path(encoded))
 
@@ -203,7 +207,9 @@ class HostileNames(PelkanCase):
         # would write o.
         self.write("a.bin", b"abc")
         out = self.run_pelkan(stdin=b" 1a.bin\0zz\n\n" b"1a.bin\no\0.x\nk" b"0")
-        self.assertIn(screen(b"Error opening input file a.bin\\x00zz\r\n") + MAIN_MENU, out)
+        self.assertRegex(out, said(screen(b"Error opening input file a.bin\\x00zz\r\n"
+                                          b"    {invalid}\r\n") + MAIN_MENU,
+                                   invalid="Invalid argument"))
         self.assertRegex(out, said(screen(b"    Writing uuencoded file o\\x00.x...\r\n"
                                           b"Error opening output file o\\x00.x\r\n"
                                           b"    {invalid}\r\n"

@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PelkanCase, expected_sections,
-                        screen)
+                        said, screen)
 
 WARNINGS = (b"may be incomplete", b"likely corrupt", b"may be corrupt", b"was not read",
             b"were not read", b"No legitimate data", b"Not merging")
@@ -208,7 +208,8 @@ class LongNames(PelkanCase):
         name = "c" * 300
         self.write("l.uue", b"begin 644 " + name.encode() + b"\n#86)C\n`\nend\n")
         out = self.run_pelkan("-dl.uue", status=EXIT_FAILED)
-        self.assertTrue(out.endswith(screen("Error opening output file %s\r\n" % name)), out[-100:])
+        self.assertRegex(out, said(screen("Error opening output file %s\r\n    {long}\r\n" % name),
+                                   at_end=True, long="File name too long"))
         self.assertEqual(os.listdir(self.dir), ["l.uue"])
 
 

@@ -205,7 +205,8 @@ class SectionsThatAreNoFiles(PelkanCase):
                 out = self.run_pelkan("-m", "-d" + typed, timeout=20, status=EXIT_FAILED)
                 said = ("    Not reading next file (%s): it is not a regular file\r\n"
                         "    ...assuming no more sections.\r\n" if ON_WINDOWS
-                        else "Unable to open input file %s!\r\n") % section
+                        else "Unable to open input file %s!\r\n"
+                        "    No such file or directory\r\n") % section
                 self.assertEqual(out, ABOUT_BATCH + screen(
                     "Opening input file %s for decoding...\r\n%s" % (section, said)))
                 self.assertEqual(os.listdir(self.dir), [])

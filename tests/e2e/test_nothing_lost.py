@@ -161,7 +161,7 @@ class Failures(PelkanCase):
             ("a decoding whose file cannot be put in place", ["-dmid.uue"], "replace", 0,
              "mid.bin",
              "    uudecoded output file will be named mid.bin\r\n"
-             "\a\aError writing to output file mid.bin\r\n    {refused}\r\n"),
+             "\a\aError putting output file mid.bin in place\r\n    {refused}\r\n"),
             ("an encoding on a full disk", ["-emid.bin"], "full-after=%d" % room, 0, "mid.uue",
              "    Writing uuencoded file mid.uue...\r\n"
              "\a\aError writing to output file mid.uue\r\n    {full}\r\n"),

@@ -5,7 +5,7 @@ is refused before anything is written."""
 import os
 import unittest
 
-from pelkan_run import EXIT_FAILED, ON_WINDOWS, PelkanCase, screen, posix_only
+from pelkan_run import EXIT_FAILED, ON_WINDOWS, PelkanCase, posix_only, said, screen
 
 # (what, name, as shown, as the encoder's output name is shown, refused from
 # a begin line)
@@ -90,12 +90,16 @@ class ShownNames(PelkanCase):
             with self.subTest(what):
                 self.clear()
                 decoding = self.run_pelkan(stdin=b" 2" + name + b"\n\n0")
-                self.assertIn(screen(b"Opening input file " + shown + b" for decoding...\r\n"
-                                     b"Unable to open input file " + shown + b"!\r\n"), decoding)
+                self.assertRegex(decoding, said(
+                    screen(b"Opening input file " + shown + b" for decoding...\r\n"
+                           b"Unable to open input file " + shown + b"!\r\n    {missing}\r\n"),
+                    missing="No such file or directory"))
                 self.assert_never_raw(name, shown, decoding)
                 encoding = self.run_pelkan(stdin=b" 1" + name + b"\n\n0")
-                self.assertIn(screen(b"\r\nOpening input file " + shown + b" for encoding...\r\n"
-                                     b"Error opening input file " + shown + b"\r\n"), encoding)
+                self.assertRegex(encoding, said(
+                    screen(b"\r\nOpening input file " + shown + b" for encoding...\r\n"
+                           b"Error opening input file " + shown + b"\r\n    {missing}\r\n"),
+                    missing="No such file or directory"))
                 self.assert_never_raw(name, shown, encoding)
                 self.assertEqual(os.listdir(self.dir), [])
 

@@ -15,8 +15,9 @@ void RecordedEncodeEvents::opening_input(const std::string& name) {
 void RecordedEncodeEvents::input_name_refused(const std::string& name, NameFault why) {
   events.push_back("name refused " + name + " " + std::to_string(static_cast<int>(why)));
 }
-void RecordedEncodeEvents::input_unopened(const std::string& name) {
+void RecordedEncodeEvents::input_unopened(const std::string& name, const std::string& reason) {
   events.push_back("input unopened " + name);
+  reasons.push_back(reason);
 }
 void RecordedEncodeEvents::writing_section(const std::string& name) {
   events.push_back("writing " + name);
@@ -37,6 +38,10 @@ void RecordedEncodeEvents::write_failed(const std::string& name, const std::stri
   events.push_back("write failed " + name);
   reasons.push_back(reason);
 }
+void RecordedEncodeEvents::not_put_in_place(const std::string& name, const std::string& reason) {
+  events.push_back("not put in place " + name);
+  reasons.push_back(reason);
+}
 void RecordedEncodeEvents::sections_unwritten(const std::string& first) {
   events.push_back("unwritten from " + first);
 }
@@ -48,8 +53,9 @@ void RecordedEncodeEvents::older_sections_left(const std::string& first, const s
 void RecordedDecodeEvents::opening_section(const std::string& name) {
   events.push_back("opening " + name);
 }
-void RecordedDecodeEvents::input_unopened(const std::string& name) {
+void RecordedDecodeEvents::input_unopened(const std::string& name, const std::string& reason) {
   events.push_back("input unopened " + name);
+  reasons.push_back(reason);
 }
 void RecordedDecodeEvents::no_begin_line() { events.push_back("no begin line"); }
 void RecordedDecodeEvents::begin_name_refused(const std::string& name) {
@@ -58,12 +64,14 @@ void RecordedDecodeEvents::begin_name_refused(const std::string& name) {
 void RecordedDecodeEvents::output_named(const std::string& name) {
   events.push_back("named " + name);
 }
-void RecordedDecodeEvents::output_refused(const std::string& name, OutputRefusal why) {
-  const char* reason = why == OutputRefusal::kNotRegular      ? "not regular"
-                       : why == OutputRefusal::kIsAnInput     ? "input"
-                       : why == OutputRefusal::kEarlierOutput ? "earlier output"
-                                                              : "cannot open";
-  events.push_back("output refused " + name + ": " + reason);
+void RecordedDecodeEvents::output_refused(const std::string& name, OutputRefusal why,
+                                          const std::string& reason) {
+  const char* what = why == OutputRefusal::kNotRegular      ? "not regular"
+                     : why == OutputRefusal::kIsAnInput     ? "input"
+                     : why == OutputRefusal::kEarlierOutput ? "earlier output"
+                                                            : "cannot open";
+  events.push_back("output refused " + name + ": " + what);
+  if (why == OutputRefusal::kCannotOpen) reasons.push_back(reason);
 }
 void RecordedDecodeEvents::series_ends(const std::string& section, SeriesEnd why,
                                        std::int64_t line) {
@@ -81,6 +89,10 @@ void RecordedDecodeEvents::read_failed(const std::string& name, const std::strin
 }
 void RecordedDecodeEvents::write_failed(const std::string& name, const std::string& reason) {
   events.push_back("write failed " + name);
+  reasons.push_back(reason);
+}
+void RecordedDecodeEvents::not_put_in_place(const std::string& name, const std::string& reason) {
+  events.push_back("not put in place " + name);
   reasons.push_back(reason);
 }
 void RecordedDecodeEvents::damage_found(const std::string& section, const std::string& output,
