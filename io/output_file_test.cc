@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -19,16 +18,6 @@ namespace {
 void put(OutputFile& output, const std::string& bytes) {
   ASSERT_TRUE(output.is_open());
   ASSERT_TRUE(write_to(output.file(), bytes.data(), bytes.size()));
-}
-
-// Whether this user can write a read-only file anyway (root can).
-bool writes_read_only_files() {
-  write_file("probe", "x");
-  std::filesystem::permissions("probe", std::filesystem::perms::owner_read);
-  const bool writes = std::ofstream("probe", std::ios::app).is_open();
-  std::filesystem::permissions("probe", std::filesystem::perms::owner_all);
-  std::filesystem::remove("probe");
-  return writes;
 }
 
 }  // namespace
@@ -212,9 +201,9 @@ TEST(OutputFile, TheRulesAreAskedAgainBeforeReplacing) {
   }
 }
 
+// Whoever runs the program: root, whom the system lets write it, too.
 TEST(OutputFile, AReadOnlyFileIsNotWrittenOver) {
   TempDir dir;
-  if (writes_read_only_files()) GTEST_SKIP() << "this user writes read-only files";
   write_file("out.bin", "keep");
   std::filesystem::permissions("out.bin", std::filesystem::perms::owner_read);
   for (const bool regular_only : {false, true}) {

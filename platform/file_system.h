@@ -82,9 +82,12 @@ NameLook look_at(const std::string& name, bool follow_links, FileFacts& facts);
 bool final_name(const std::string& name, std::string& out);
 
 // Whether the program may write the file standing at `name`, of which
-// look_at told `facts`: false for a read-only file, or one the user may not
-// write (the reason is then last_system_error()). The user's own file with
-// the write permission costs no system call.
+// look_at told `facts`: false for a read-only file, whoever the user (root
+// too, whom the system would let write it), or one the user may not write;
+// the reason is then last_system_error(). A file is read-only when its
+// owner has no write permission (POSIX) or it has the read-only attribute
+// (Windows). The user's own file with the write permission costs no system
+// call.
 bool writable(const std::string& name, const FileFacts& facts);
 
 // Opens `name` for reading and fills `facts` (as describe() does) and

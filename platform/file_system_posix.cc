@@ -110,9 +110,13 @@ bool final_name(const std::string& name, std::string& out) {
 }
 
 bool writable(const std::string& name, const FileFacts& facts) {
-  if (facts.owner == static_cast<std::uint64_t>(::geteuid()) && (facts.permissions & S_IWUSR)) {
-    return true;
+  // The mode bits say it, not access(): root may write any file, and would
+  // replace a file marked not to be written over.
+  if ((facts.permissions & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
   }
+  if (facts.owner == static_cast<std::uint64_t>(::geteuid())) return true;
   const char* path = system_name(name);
   return path != nullptr && ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
 }

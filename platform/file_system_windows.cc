@@ -183,6 +183,13 @@ bool final_name(const std::string& name, std::string& out) {
 bool writable(const std::string& name, const FileFacts&) {
   std::wstring path;
   if (!system_name(name, path)) return false;
+  // The attribute says it, whatever the user's rights: an administrator (or
+  // root under Wine) could open it to write.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   // Opened to write and closed at once, as no other test tells a read-only
   // file, the rights of the user and a file another program holds alike.
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE,

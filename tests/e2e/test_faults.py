@@ -70,15 +70,10 @@ class WindowsDevices(PelkanCase):
                     os.remove(self.path(name))
 
     def test_a_read_only_output_is_reported(self):
-        self.write("in.bin", b"abc")
-        self.write("in.uue", b"old")
-        os.chmod(self.path("in.uue"), 0o444)
-        preexec = None
-        if os.geteuid() == 0:
-            # Root writes read-only files; so the program runs as nobody.
-            if ON_WINDOWS:
-                self.skipTest("Wine run by root writes read-only files, and runs only as "
-                              "the owner of its prefix")
+        # A read-only file is not written over by anyone: root, whom the
+        # system lets write it, is refused as any user is.
+        users = [("this user", None, PELKAN)]
+        if os.geteuid() == 0 and not ON_WINDOWS:
             # Nobody may not reach the build (a scratch clone under a private
             # directory), so nobody runs a copy from a directory it can read.
             program = os.path.join(tempfile.mkdtemp(prefix="pelkan-program-"), "pelkan")
@@ -86,17 +81,23 @@ class WindowsDevices(PelkanCase):
             shutil.copy(PELKAN, program)
             for folder in (self.dir, os.path.dirname(program)):
                 os.chmod(folder, 0o755)
-            preexec = lambda: (os.setgroups([]), os.setgid(65534), os.setuid(65534))
-        else:
-            program = PELKAN
-        out = self.run_pelkan("-ein.bin", preexec=preexec, program=program, status=EXIT_FAILED)
-        self.assertRegex(out, said(screen(
-            "    Writing uuencoded file in.uue...\r\n"
-            "Error opening output file in.uue\r\n"
-            "    {denied}\r\n"
-            "Press any key to continue..."), denied="Permission denied"))
-        self.assertEqual(self.read("in.uue"), b"old")
-        self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
+            users.append(("nobody", lambda: (os.setgroups([]), os.setgid(65534),
+                                             os.setuid(65534)), program))
+        for who, preexec, program in users:
+            with self.subTest(who):
+                self.write("in.bin", b"abc")
+                self.write("in.uue", b"old")
+                os.chmod(self.path("in.uue"), 0o444)
+                out = self.run_pelkan("-ein.bin", preexec=preexec, program=program,
+                                      status=EXIT_FAILED)
+                self.assertRegex(out, said(screen(
+                    "    Writing uuencoded file in.uue...\r\n"
+                    "Error opening output file in.uue\r\n"
+                    "    {denied}\r\n"
+                    "Press any key to continue..."), denied="Permission denied"))
+                self.assertEqual(self.read("in.uue"), b"old")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
+                os.chmod(self.path("in.uue"), 0o644)
 
 
 class Merges(PelkanCase):
