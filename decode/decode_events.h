@@ -16,10 +16,11 @@ enum class SeriesEnd {
 
 // Why an output is not written.
 enum class OutputRefusal {
-  kNotRegular,     // a link, FIFO or device stands at a name from the data
-  kCannotOpen,     // the system refused
-  kIsAnInput,      // writing would destroy a file still to be read
-  kEarlierOutput,  // a file decoded from an earlier encoding in the run
+  kNotRegular,       // a link, FIFO or device stands at a name from the data
+  kCannotOpen,       // the system refused
+  kIsAnInput,        // writing would destroy a file still to be read
+  kEarlierOutput,    // a file decoded from an earlier encoding in the run
+  kEarlierEncoding,  // a file an earlier encoding of the run wrote
 };
 
 // What a decoding tells as it goes, for the caller to put into words; the

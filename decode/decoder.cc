@@ -87,7 +87,7 @@ struct Decoding {
   // input or by the run's earlier decodings, which a later one must not
   // replace.
   RunFiles& run;
-  bool earlier_output = false;  // the output refused is one of them
+  EarlierOutput earlier = EarlierOutput::kNone;  // which of them the output refused is
   // Tells of a begin line with no data after it, met in the file being read.
   const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
     events.begin_line_without_data(section, begin.name, begin.line);
@@ -158,11 +158,10 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
   d.events.output_named(d.output_name);
   // Asked again when the output is put in place: what it refers to lives
   // as long as the decoding.
-  d.earlier_output = false;
+  d.earlier = EarlierOutput::kNone;
   rules.is_input = [&d](const FileIdentity& existing) {
-    d.earlier_output = std::find(d.run.decoded_outputs.begin(), d.run.decoded_outputs.end(),
-                                 existing) != d.run.decoded_outputs.end();
-    return d.earlier_output || is_an_input(d, existing);
+    d.earlier = d.run.earlier_output(existing);
+    return d.earlier != EarlierOutput::kNone || is_an_input(d, existing);
   };
   switch (d.output.open(d.output_name, rules)) {
     case OutputOpen::kOpened:
@@ -173,9 +172,12 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
       d.events.output_refused(d.output_name, OutputRefusal::kNotRegular, "");
       return false;
     case OutputOpen::kIsAnInput:
-      d.events.output_refused(
-          d.output_name,
-          d.earlier_output ? OutputRefusal::kEarlierOutput : OutputRefusal::kIsAnInput, "");
+      d.events.output_refused(d.output_name,
+                              d.earlier == EarlierOutput::kDecoded ? OutputRefusal::kEarlierOutput
+                              : d.earlier == EarlierOutput::kEncoded
+                                  ? OutputRefusal::kEarlierEncoding
+                                  : OutputRefusal::kIsAnInput,
+                              "");
       return false;
     case OutputOpen::kCannotOpen:
       break;

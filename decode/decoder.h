@@ -7,6 +7,7 @@
 
 #include "common/settings.h"
 #include "decode/decode_events.h"
+#include "io/output_file.h"
 #include "platform/file_system.h"
 
 // What a decoding ended in.
@@ -41,17 +42,8 @@ struct [[nodiscard]] DecodeResult {
 // happens as it happens.
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events);
-// What the decodings of one run share: the files that a name taken from
-// the data must not replace.
-struct RunFiles {
-  // Written by the run's earlier decodings, by identity; each output a
-  // decoding puts in place is added.
-  std::vector<FileIdentity> decoded_outputs;
-  // The files of the run's other actions that a decoding must not replace,
-  // by the names typed: what its decodings read, and its later encodings.
-  std::vector<std::string> inputs;
-};
-// As above, within a run of several actions: no file of `run` is replaced.
+// As above, within a run of several actions: no file of `run` is replaced,
+// and each output put in place is added to its decoded outputs.
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, DecodeEvents& events, RunFiles& run);
 

@@ -28,6 +28,9 @@ class EncodeEvents {
   // It could not be; the sections before it stay.
   virtual void section_unopened(const std::string& name, OutputOpen why,
                                 const std::string& reason) = 0;
+  // It is not written: a file an earlier action of the run put in place
+  // stands at its name (`which` is not kNone). The sections before it stay.
+  virtual void section_is_earlier_output(const std::string& name, EarlierOutput which) = 0;
   virtual void read_failed(const std::string& name, const std::string& reason) = 0;
   // The section file `name` could not be written whole: what stood at its
   // name is left as it was.

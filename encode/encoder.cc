@@ -101,6 +101,12 @@ SectionEnd encode_section(const Settings& settings, BinaryReader& input, BinaryW
 
 EncodeResult encode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, EncodeEvents& events) {
+  RunFiles run;
+  return encode_file(settings, input_name, output_name, events, run);
+}
+
+EncodeResult encode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, EncodeEvents& events, RunFiles& run) {
   std::int64_t section_number = 1;
   events.opening_input(input_name);
   // The begin line carries the file's own name, without the folders it
@@ -160,18 +166,28 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
   };
   // "notes.1" encoded with splitting on would otherwise replace itself.
   const FileIdentity input_identity = input.identity();
-  const OutputRules rules{
-      [input_identity](const FileIdentity& existing) { return existing == input_identity; },
-      made_here};
+  EarlierOutput earlier = EarlierOutput::kNone;  // what the section refused is
+  const OutputRules rules{[input_identity, &earlier, &run](const FileIdentity& existing) {
+                            earlier = run.earlier_output(existing);
+                            return earlier != EarlierOutput::kNone || existing == input_identity;
+                          },
+                          made_here};
   BinaryWriter output;
   for (std::int64_t written = 0;; ++written) {
     if (settings.split_large_files) output_name = section_name(output_name, section_number);
     events.writing_section(output_name);
+    earlier = EarlierOutput::kNone;
     const OutputOpen opened = output.open(output_name, rules);
+    if (opened == OutputOpen::kIsAnInput && earlier != EarlierOutput::kNone) {
+      events.section_is_earlier_output(output_name, earlier);
+      return ended(EncodeOutcome::kSectionUnopened, written);
+    }
     if (opened != OutputOpen::kOpened) {
       events.section_unopened(output_name, opened, output.failure_reason());
       return ended(EncodeOutcome::kSectionUnopened, written);
     }
+    FileIdentity section;
+    const bool section_known = output.identity(section);
     output.write(kSectionOpening.data(), kSectionOpening.size());
     const SectionEnd end = encode_section(settings, input, output, carried, section_number);
     output.write(kSectionClosing.data(), kSectionClosing.size());
@@ -191,6 +207,8 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
       }
       return ended(EncodeOutcome::kWriteFailed, written);
     }
+    // Put in place: no later action of the run replaces it.
+    if (section_known) run.encoded_outputs.push_back(section);
     if (end == SectionEnd::kLast) return ended(EncodeOutcome::kEncoded, written + 1);
   }
 }

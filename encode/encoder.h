@@ -6,6 +6,7 @@
 
 #include "common/settings.h"
 #include "encode/encode_events.h"
+#include "io/output_file.h"
 
 // What an encoding ended in. A section that could not be written whole
 // never takes the place of what stood at its name.
@@ -32,5 +33,10 @@ struct [[nodiscard]] EncodeResult {
 // happens as it happens.
 EncodeResult encode_file(const Settings& settings, const std::string& input_name,
                          std::string& output_name, EncodeEvents& events);
+// As above, within a run of several actions: no file an earlier action of
+// `run` put in place is replaced, and each section put in place is added to
+// its encoded outputs.
+EncodeResult encode_file(const Settings& settings, const std::string& input_name,
+                         std::string& output_name, EncodeEvents& events, RunFiles& run);
 
 #endif  // ENCODE_ENCODER_H_

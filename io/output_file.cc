@@ -1,5 +1,6 @@
 #include "io/output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -62,6 +63,15 @@ std::string temporary_name(const std::string& target) {
 }
 
 }  // namespace
+
+EarlierOutput RunFiles::earlier_output(const FileIdentity& existing) const {
+  const auto holds = [&existing](const std::vector<FileIdentity>& files) {
+    return std::find(files.begin(), files.end(), existing) != files.end();
+  };
+  return holds(decoded_outputs)   ? EarlierOutput::kDecoded
+         : holds(encoded_outputs) ? EarlierOutput::kEncoded
+                                  : EarlierOutput::kNone;
+}
 
 OutputOpen OutputFile::fail(OutputOpen why) {
   if (why == OutputOpen::kCannotOpen) error_ = last_system_error();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/temporary_files.h"
@@ -30,6 +31,27 @@ struct OutputRules {
 };
 
 enum class [[nodiscard]] OutputOpen{kOpened, kCannotOpen, kIsAnInput, kNotRegular};
+
+// Which action of the run put in place a file that an output would replace.
+enum class EarlierOutput { kNone, kDecoded, kEncoded };
+
+// What the actions of one run share: the files their outputs must not
+// replace. The rule is one for every action: no later action of a run
+// replaces a file an earlier one put in place, a decoding's output or an
+// encoding's (each section of a split too), nor does a later encoding
+// within one input replace an earlier one's. Each action asks
+// earlier_output() of what stands at every output's name (through its
+// OutputRules::is_input), and adds what it put in place.
+struct RunFiles {
+  std::vector<FileIdentity> decoded_outputs;  // by identity, as each was put in place
+  std::vector<FileIdentity> encoded_outputs;
+  // The files of the run's other actions that a decoding must not replace,
+  // by the names typed: what its decodings read, and its later encodings.
+  std::vector<std::string> inputs;
+
+  // Which earlier action put `existing` in place; kNone for none.
+  EarlierOutput earlier_output(const FileIdentity& existing) const;
+};
 
 // An output file. It is written under a temporary name beside its target
 // ("big.zip.pelkan-k3x9qa", made new, never through a link standing at that

@@ -39,7 +39,8 @@ ActionEnd end_of(DecodeOutcome outcome, const DecodeMessages& said) {
 EncodeOutcome encode_and_report(const Settings& settings, const std::string& input_name,
                                 std::string& output_name, RunRecord& run) {
   EncodeMessages messages(settings);
-  const EncodeOutcome outcome = encode_file(settings, input_name, output_name, messages).outcome;
+  const EncodeOutcome outcome =
+      encode_file(settings, input_name, output_name, messages, run.files()).outcome;
   run.ended(end_of(outcome, messages));
   return outcome;
 }

@@ -38,9 +38,9 @@ enum class MenusEnd {
 // What the actions of one run share.
 class RunRecord {
  public:
-  // The files the run's decodings have written, by identity, and the names
-  // its actions read: a name taken from the data must not replace one of
-  // them, as a later encoding in one input may not replace an earlier's.
+  // The files the run's actions have put in place, by identity, which no
+  // later action replaces, and the names its actions read, which no
+  // decoding replaces (RunFiles).
   RunFiles& files() { return files_; }
 
   void ended(ActionEnd end) {

@@ -60,7 +60,9 @@ void DecodeMessages::output_refused(const std::string& name, OutputRefusal why,
   }
   report_output_open_error(name);
   if (why == OutputRefusal::kEarlierOutput) {
-    write_text("    It holds a file decoded from an earlier encoding in this run.\r\n");
+    report_earlier_output(EarlierOutput::kDecoded);
+  } else if (why == OutputRefusal::kEarlierEncoding) {
+    report_earlier_output(EarlierOutput::kEncoded);
   } else if (why == OutputRefusal::kIsAnInput) {
     write_text("    It is an input file, which writing would destroy.\r\n");
   } else {

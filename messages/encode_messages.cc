@@ -49,6 +49,14 @@ void EncodeMessages::section_unopened(const std::string& name, OutputOpen why,
   after_key_wait_ = true;
 }
 
+void EncodeMessages::section_is_earlier_output(const std::string& name, EarlierOutput which) {
+  report_output_open_error(name);
+  report_earlier_output(which);
+  // The sections written so far stay: the message must not scroll away.
+  wait_for_key(settings_, KeyWait::kAlways, "Press any key to continue...");
+  after_key_wait_ = true;
+}
+
 void EncodeMessages::read_failed(const std::string& name, const std::string& reason) {
   report_read_error(name, reason);
 }

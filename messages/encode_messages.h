@@ -20,6 +20,7 @@ class EncodeMessages : public EncodeEvents {
   void writing_section(const std::string& name) override;
   void section_unopened(const std::string& name, OutputOpen why,
                         const std::string& reason) override;
+  void section_is_earlier_output(const std::string& name, EarlierOutput which) override;
   void read_failed(const std::string& name, const std::string& reason) override;
   void write_failed(const std::string& name, const std::string& reason) override;
   void not_put_in_place(const std::string& name, const std::string& reason) override;

@@ -22,9 +22,12 @@ class EncodeWords : public ::testing::Test {
  protected:
   void SetUp() override { settings_ = start_batch_test(); }
 
-  // Encodes `input` with an empty output name, as the batch driver does.
+  // Encodes `input` with an empty output name, as the batch driver does,
+  // as a run of its own would: no file of the run's earlier encodings to
+  // keep (the exit status still counts them all).
   EncodeOutcome encode(const std::string& input) {
     output_name_.clear();
+    run_.files() = RunFiles();
     return encode_and_report(settings_, input, output_name_, run_);
   }
 

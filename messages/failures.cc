@@ -18,6 +18,14 @@ void report_output_open_error(const std::string& name) {
   print("Error opening output file ", shown(name), "\r\n");
 }
 
+void report_earlier_output(EarlierOutput which) {
+  if (which == EarlierOutput::kDecoded) {
+    write_text("    It holds a file decoded from an earlier encoding in this run.\r\n");
+  } else {
+    write_text("    It holds an encoding written earlier in this run.\r\n");
+  }
+}
+
 void report_reason(const std::string& reason) {
   if (!reason.empty()) print("    ", reason, "\r\n");
 }

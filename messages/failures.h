@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/settings.h"
+#include "io/output_file.h"
 
 // The failure messages that encoding and decoding share, and the one rule
 // for when a message waits for a key.
@@ -38,6 +39,9 @@ void report_reason(const std::string& reason);
 
 // "Error opening output file NAME"; the caller adds why and the key wait.
 void report_output_open_error(const std::string& name);
+// Why an output is not opened when an earlier action of the run put in
+// place the file at its name (`which` is not kNone), on a line of its own.
+void report_earlier_output(EarlierOutput which);
 // "Error reading input file NAME", with two bells, and the reason.
 void report_read_error(const std::string& name, const std::string& reason);
 // "Error writing to output file NAME", with two bells, and the reason.

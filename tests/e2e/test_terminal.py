@@ -324,7 +324,12 @@ class LineEditingCase(TerminalCase):
         shown = self.wait_for(b"Enter output filename -=>")
         os.write(self.fd, b"\r")
         said = self.wait_for(b" for encoding...")
-        self.wait_for(b"Your choice -=>")
+        # An output an earlier step of the run wrote is not replaced: the
+        # refusal waits for a key before the menu comes back.
+        if self.wait_for(b"Your choice -=>", timeout=3, must=False) is None:
+            self.wait_for(b"Press any key to continue...")
+            os.write(self.fd, b" ")
+            self.wait_for(b"Your choice -=>")
         return said[said.rindex(b"Opening input file ") + 19:-16], shown
 
     def set_cells(self, number, keys=None):

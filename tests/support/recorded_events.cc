@@ -30,6 +30,10 @@ void RecordedEncodeEvents::section_unopened(const std::string& name, OutputOpen 
   events.push_back("unopened " + name + ": " + what);
   reasons.push_back(reason);
 }
+void RecordedEncodeEvents::section_is_earlier_output(const std::string& name, EarlierOutput which) {
+  events.push_back("unopened " + name + ": earlier " +
+                   (which == EarlierOutput::kDecoded ? "decoded" : "encoded") + " output");
+}
 void RecordedEncodeEvents::read_failed(const std::string& name, const std::string& reason) {
   events.push_back("read failed " + name);
   reasons.push_back(reason);
@@ -66,10 +70,11 @@ void RecordedDecodeEvents::output_named(const std::string& name) {
 }
 void RecordedDecodeEvents::output_refused(const std::string& name, OutputRefusal why,
                                           const std::string& reason) {
-  const char* what = why == OutputRefusal::kNotRegular      ? "not regular"
-                     : why == OutputRefusal::kIsAnInput     ? "input"
-                     : why == OutputRefusal::kEarlierOutput ? "earlier output"
-                                                            : "cannot open";
+  const char* what = why == OutputRefusal::kNotRegular        ? "not regular"
+                     : why == OutputRefusal::kIsAnInput       ? "input"
+                     : why == OutputRefusal::kEarlierOutput   ? "earlier output"
+                     : why == OutputRefusal::kEarlierEncoding ? "earlier encoding"
+                                                              : "cannot open";
   events.push_back("output refused " + name + ": " + what);
   if (why == OutputRefusal::kCannotOpen) reasons.push_back(reason);
 }
