@@ -145,8 +145,10 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
     // or a C1 CSI starting a terminal sequence, a right-to-left override
     // turning "txt.exe" round) would make the messages lie about the name.
     // A name longer than the begin line kept is no name any system takes.
+    // A name the system takes for another file's (a short name on Windows)
+    // would replace that file under a name no message showed.
     if (name.empty() || name == "." || name == ".." || begin.name_cut ||
-        refused_from_begin_line(begin.name)) {
+        refused_from_begin_line(begin.name) || names_a_file_spelled_otherwise(name)) {
       d.events.begin_name_refused(begin.name);
       return false;
     }

@@ -267,3 +267,25 @@ TEST(OutputFile, ALongNameGetsATemporaryNameTheSystemTakesIfItTakesTheName) {
   EXPECT_NE(output.failure_reason(), "");
   EXPECT_EQ(count_files(), 1);
 }
+
+// A target another program holds open: without sharing, it cannot be
+// written over, and the system says why; shared for writing but not for
+// renaming, the new file is written whole but cannot take its place, and
+// says so.
+TEST(OutputFile, ATargetHeldOpenByAnotherProgram) {
+  TempDir dir;
+  write_file("out.bin", "old");
+  if (!hold_open("out.bin", false)) GTEST_SKIP() << "no file held open against others here";
+  OutputFile output;
+  EXPECT_EQ(output.open("out.bin", OutputRules{}), OutputOpen::kCannotOpen);
+  EXPECT_NE(output.failure_reason(), "");
+  ASSERT_TRUE(hold_open("out.bin", true));
+  ASSERT_EQ(output.open("out.bin", OutputRules{}), OutputOpen::kOpened);
+  put(output, "new");
+  EXPECT_FALSE(output.finish());
+  EXPECT_TRUE(output.not_put_in_place());
+  EXPECT_NE(output.failure_reason(), "");
+  release_held();
+  EXPECT_EQ(read_file("out.bin"), "old");
+  EXPECT_EQ(count_files(), 1);
+}

@@ -151,6 +151,13 @@ bool remove_file(const std::string& name);
 // "nul.txt", "CON", "aux.c." and "COM1" on Windows; no name on POSIX.
 bool names_a_device(const std::string& name);
 
+// Whether the system takes `name` for an existing file whose own name is
+// spelled otherwise, other than by case: on Windows the short name
+// "LONGFI~1.TXT" of "longfilename.txt", so that writing "LONGFI~1.TXT"
+// would replace a file under a name no message showed. No name on POSIX,
+// where a name is the file's own.
+bool names_a_file_spelled_otherwise(const std::string& name);
+
 // How the system spells a name.
 struct NameRules {
   std::string_view separators;  // each ends a folder part: "/", or "\\/:" on Windows

@@ -237,6 +237,8 @@ bool remove_file(const std::string& name) {
 
 bool names_a_device(const std::string&) { return false; }
 
+bool names_a_file_spelled_otherwise(const std::string&) { return false; }
+
 NameRules system_name_rules() { return {"/", '/', false, false}; }
 
 void for_each_name_after(const std::string& prefix,

@@ -113,3 +113,20 @@ TEST(FileSystem, ANewFileGetsThePermissionsGiven) {
     EXPECT_EQ(facts.permissions, permissions);
   }
 }
+
+// A short name (8.3) the system keeps beside a long one reaches the same
+// file: it is a name spelled otherwise. The file's own name, in any case,
+// and a name of no file are not.
+TEST(FileSystem, AShortNameIsAFileSpelledOtherwise) {
+  TempDir dir;
+  write_file("longfilename.txt", "keep");
+  EXPECT_FALSE(names_a_file_spelled_otherwise("longfilename.txt"));
+  EXPECT_FALSE(names_a_file_spelled_otherwise("missing.txt"));
+  EXPECT_FALSE(names_a_file_spelled_otherwise("long*.txt"));
+  if (system_name_rules().ignore_case) {
+    EXPECT_FALSE(names_a_file_spelled_otherwise("LongFileName.TXT"));
+  }
+  std::string alias;
+  if (!short_name_of("longfilename.txt", alias)) GTEST_SKIP() << "no short names here";
+  EXPECT_TRUE(names_a_file_spelled_otherwise(alias)) << alias;
+}

@@ -300,6 +300,22 @@ bool names_a_device(const std::string& name) {
   return system_name(name, path) && is_device_name(path);
 }
 
+bool names_a_file_spelled_otherwise(const std::string& name) {
+  std::wstring path;
+  if (!system_name(name, path)) return false;
+  // A wildcard would find other files; no file is named with one, and the
+  // system refuses to make it.
+  if (path.find_first_of(L"*?<>\"") != std::wstring::npos) return false;
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW(path.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  // The listing gives the file's own (long) name, whatever name found it.
+  const std::wstring own = last_component(path);
+  return CompareStringOrdinal(own.data(), static_cast<int>(own.size()), found.cFileName, -1,
+                              TRUE) != CSTR_EQUAL;
+}
+
 NameRules system_name_rules() { return {"\\/:", '\\', true, true}; }
 
 void for_each_name_after(const std::string& prefix,

@@ -8,8 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PELKAN, PelkanCase, posix_only,
-                        said, screen)
+from pelkan_run import (CUT, EXIT_FAILED, EXIT_WARNED, ON_WINDOWS, PELKAN, RUNNER, PelkanCase,
+                        command, expected_sections, posix_only, run_program, said, screen)
 from test_menus import EXIT, MAIN_MENU, PROMPTS
 
 
@@ -98,6 +98,153 @@ class WindowsDevices(PelkanCase):
                 self.assertEqual(self.read("in.uue"), b"old")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["in.bin", "in.uue"])
                 os.chmod(self.path("in.uue"), 0o644)
+
+
+class EveryFailureSaysWhy(PelkanCase):
+    """Each failure names its file, with the system's reason below the fixed
+    message; and no later action of a run replaces what an earlier one put
+    in place."""
+
+    def as_nobody(self):
+        """How to run the program as an ordinary user where the tests run as
+        root: a copy of it where nobody may reach it, and the change of
+        user; None where the tests run as an ordinary user already."""
+        if os.geteuid() != 0:
+            return None, PELKAN
+        program = os.path.join(tempfile.mkdtemp(prefix="pelkan-program-"), "pelkan")
+        self.addCleanup(shutil.rmtree, os.path.dirname(program), True)
+        shutil.copy(PELKAN, program)
+        for folder in (self.dir, os.path.dirname(program)):
+            os.chmod(folder, 0o755)
+        return lambda: (os.setgroups([]), os.setgid(65534), os.setuid(65534)), program
+
+    def test_failures_and_earlier_outputs(self):
+        abc = b"#86)C\n`\nend\n"
+        long_name = "n" * 256
+        split_data = bytes(range(256)) * 3
+        split = expected_sections(split_data, "s.bin", split=True, budget=500)
+        # (what, files before, arguments, what is said at the end, with
+        # {reason} as POSIX words it; the files after, by name: their bytes,
+        # or None for any; the environment; whether an ordinary user runs it)
+        rows = [
+            ("a decoding's missing input", {}, ["-dnothere.uue"],
+             "Opening input file nothere.uue for decoding...\r\n"
+             "Unable to open input file nothere.uue!\r\n    {reason}\r\n",
+             "No such file or directory", {}, None, False),
+            ("an encoding's missing input", {}, ["-enothere.bin"],
+             "\r\nOpening input file nothere.bin for encoding...\r\n"
+             "Error opening input file nothere.bin\r\n    {reason}\r\n",
+             "No such file or directory", {}, None, False),
+            ("a folder at the output's name", {"in.uue": b"begin 644 d.bin\n" + abc, "d.bin/": b""},
+             ["-din.uue"],
+             "    uudecoded output file will be named d.bin\r\n"
+             "Error opening output file d.bin\r\n    {reason}\r\n",
+             "Is a directory", {"in.uue": None, "d.bin": None}, None, False),
+            ("a name of 256 bytes", {"in.uue": b"begin 644 " + long_name.encode() + b"\n" + abc},
+             ["-din.uue"],
+             "    uudecoded output file will be named %s\r\n"
+             "Error opening output file %s\r\n    {reason}\r\n" % (long_name, long_name),
+             "File name too long", {"in.uue": None}, None, False),
+            # An ordinary user's: root may write any folder.
+            ("a read-only folder", {"in.uue": b"begin 644 x.bin\n" + abc, "ro/": b""},
+             ["-din.uue"],
+             "    uudecoded output file will be named x.bin\r\n"
+             "Error opening output file x.bin\r\n    {reason}\r\n",
+             "Permission denied", {"ro": None}, None, True),
+            ("a replace the system refuses", {"a.bin": b"abc", "a.uue": b"old"}, ["-ea.bin"],
+             "    Writing uuencoded file a.uue...\r\n"
+             "\a\aError putting output file a.uue in place\r\n    {reason}\r\n",
+             "Permission denied", {"a.bin": b"abc", "a.uue": b"old"}, {"PELKAN_FAULTS": "replace"},
+             False),
+            ("a read-only target, root or not",
+             {"in.uue": b"begin 644 r.bin\n" + abc, "r.bin": b"old"}, ["-din.uue"],
+             "    uudecoded output file will be named r.bin\r\n"
+             "Error opening output file r.bin\r\n    {reason}\r\n",
+             "Permission denied", {"in.uue": None, "r.bin": b"old"}, None, False),
+            ("an encoding over a decoding's output",
+             {"x.uue": b"begin 644 y.uue\n" + abc, "y.bin": b"xyz"}, ["-dx.uue", "-ey.bin"],
+             "    Writing uuencoded file y.uue...\r\n"
+             "Error opening output file y.uue\r\n"
+             "    It holds a file decoded from an earlier encoding in this run.\r\n"
+             "Press any key to continue...",
+             "", {"x.uue": None, "y.bin": b"xyz", "y.uue": b"abc"}, None, False),
+            ("an encoding over an earlier encoding's output",
+             {"a.bin": b"first", "a.txt": b"second"}, ["-ea.bin", "-ea.txt"],
+             "    Writing uuencoded file a.uue...\r\n"
+             "Error opening output file a.uue\r\n"
+             "    It holds an encoding written earlier in this run.\r\n"
+             "Press any key to continue...",
+             "", {"a.bin": None, "a.txt": None,
+                  "a.uue": expected_sections(b"first", "a.bin")[0]}, None, False),
+            ("a decoding over a section of an earlier split",
+             {"s.bin": split_data, "q.1": b"begin 644 s.2\n" + abc},
+             ["-m", "-n500", "-es.bin", "-dq"],
+             "    uudecoded output file will be named s.2\r\n"
+             "Error opening output file s.2\r\n"
+             "    It holds an encoding written earlier in this run.\r\n",
+             "", dict({"s.bin": None, "q.1": None},
+                      **{"s.%d" % (n + 1): section for n, section in enumerate(split)}),
+             None, False),
+            ("a split's section over a decoding's output",
+             {"s.bin": split_data, "q.1": b"begin 644 s.2\n" + abc},
+             ["-m", "-n500", "-dq", "-es.bin"],
+             "    Writing uuencoded file s.2...\r\n"
+             "Error opening output file s.2\r\n"
+             "    It holds a file decoded from an earlier encoding in this run.\r\n"
+             "Press any key to continue...\r\n"
+             "    Sections from s.2 on were not written: the encoding is incomplete.\r\n",
+             "", {"s.bin": None, "q.1": None, "s.1": split[0], "s.2": b"abc"}, None, False),
+        ]
+        self.assertGreater(len(split), 2)
+        for what, before, args, end, reason, after, env, ordinary in rows:
+            with self.subTest(what):
+                for name in os.listdir(self.dir):
+                    path = self.path(name)
+                    os.chmod(path, 0o755)
+                    shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+                for name, data in before.items():
+                    if name.endswith("/"):
+                        os.mkdir(self.path(name))
+                    else:
+                        self.write(name, data)
+                if what.startswith("a read-only target"):
+                    os.chmod(self.path("r.bin"), 0o444)
+                preexec, program, cwd = None, PELKAN, ""
+                if ordinary:
+                    if ON_WINDOWS:
+                        self.skipTest("Wine runs only as the owner of its prefix, who may "
+                                      "write any folder of it")
+                    # The decoding runs in the read-only folder ro, its input
+                    # beside it.
+                    os.rename(self.path("in.uue"), self.path("ro/in.uue"))
+                    os.chmod(self.path("ro"), 0o555)
+                    preexec, program = self.as_nobody()
+                    cwd = "ro"
+                out = self.run_pelkan(*args, env=env, preexec=preexec, program=program,
+                                      cwd=cwd, status=EXIT_FAILED)
+                self.assertRegex(out, said(screen(end), at_end=True, reason=reason))
+                self.assertEqual(sorted(os.listdir(self.dir)), sorted(after))
+                for name, data in after.items():
+                    if data is not None:
+                        self.assertEqual(self.read(name), data, name)
+
+    def test_a_short_name_is_another_files_name(self):
+        # Windows keeps a short (8.3) name beside a long one, and opens the
+        # long one by it: a begin line naming it would replace that file.
+        self.write("longfilename.txt", b"keep")
+        for alias in ("LONGFI~1.TXT", "LONG~LMQ.TXT"):
+            # Encoded, the alias is read where the system has it.
+            status, out, _ = run_program(command(PELKAN, RUNNER, ["-e" + alias]), self.dir)
+            if status == 0:
+                break
+        else:
+            self.skipTest("no short names here")
+        self.write("in.uue", b"begin 644 " + alias.encode() + b"\n#86)C\n`\nend\n")
+        out = self.run_pelkan("-din.uue", status=EXIT_FAILED)
+        self.assertTrue(out.endswith(screen(
+            "Opening input file in.uue for decoding...\r\n"
+            "Refusing output file name %s from the begin line!\r\n" % alias)), out[-200:])
+        self.assertEqual(self.read("longfilename.txt"), b"keep")
 
 
 class Merges(PelkanCase):

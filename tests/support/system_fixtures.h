@@ -36,4 +36,16 @@ bool limit_file_size(std::uint64_t bytes);
 // Sets `name` to a file that opens but fails at its first read.
 bool unreadable_file(std::string& name);
 
+// Sets `alias` to the short (8.3) name the system gives the existing file
+// `name`, where it is spelled otherwise than `name` (Windows, on a volume
+// that makes them); false elsewhere.
+bool short_name_of(const std::string& name, std::string& alias);
+
+// Holds the existing file `name` open until release_held() as another
+// program may: letting others read and write it but not remove or rename
+// it, or with `sharing` false not even that. False where the system has no
+// such holds (POSIX).
+bool hold_open(const std::string& name, bool sharing);
+void release_held();
+
 #endif  // TESTS_SUPPORT_SYSTEM_FIXTURES_H_

@@ -62,3 +62,8 @@ bool unreadable_file(std::string& name) {
   name = "/proc/self/mem";
   return opens(name, "r");
 }
+
+// Every name is the file's own, and an open file holds no name.
+bool short_name_of(const std::string&, std::string&) { return false; }
+bool hold_open(const std::string&, bool) { return false; }
+void release_held() {}

@@ -61,3 +61,38 @@ bool unreadable_file(std::string& name) {
   }
   return true;  // The handle stays open, and the file locked, for the test.
 }
+
+bool short_name_of(const std::string& name, std::string& alias) {
+  std::wstring wide;
+  if (!utf8_to_utf16(name, wide)) return false;
+  wchar_t short_name[MAX_PATH];
+  const DWORD length = GetShortPathNameW(wide.c_str(), short_name, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::wstring found(short_name, length);
+  if (CompareStringOrdinal(found.data(), static_cast<int>(found.size()), wide.data(),
+                           static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL) {
+    return false;
+  }
+  alias = utf16_to_utf8(found);
+  return true;
+}
+
+namespace {
+
+HANDLE held = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+bool hold_open(const std::string& name, bool sharing) {
+  std::wstring wide;
+  if (!utf8_to_utf16(name, wide)) return false;
+  release_held();
+  held = CreateFileW(wide.c_str(), GENERIC_READ, sharing ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return held != INVALID_HANDLE_VALUE;
+}
+
+void release_held() {
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  held = INVALID_HANDLE_VALUE;
+}
