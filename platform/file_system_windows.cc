@@ -302,7 +302,8 @@ bool names_a_device(const std::string& name) {
 
 bool names_a_file_spelled_otherwise(const std::string& name) {
   std::wstring path;
-  if (!system_name(name, path)) return false;
+  // A device is no file: the output rules refuse it as a device.
+  if (!system_name(name, path) || is_device_name(path)) return false;
   // A wildcard would find other files; no file is named with one, and the
   // system refuses to make it.
   if (path.find_first_of(L"*?<>\"") != std::wstring::npos) return false;

@@ -3,6 +3,7 @@ of the program, one per system (PELKAN and PELKAN_OTHER): standard output and
 every file written must be the same bytes, and the exit status the same."""
 import os
 import random
+import re
 import shutil
 import tempfile
 import unittest
@@ -27,6 +28,17 @@ SESSIONS = [
      b"2big\ncopy.zip\n" b"4abcd" b"5x" b"2missing.uue\n\n" b"1",
      {"big.zip": DATA}),
 ]
+
+
+# The line below a failure's message: the system's reason, which each system
+# words its own way ("No such file or directory", "File not found.").
+REASON = re.compile(rb"((?:\a\a)?(?:Unable to open input file|Error [a-z ]+ file)[^\r\n]*\r+\n    )"
+                    rb"[^\r\n]+")
+
+
+def without_reasons(out):
+    """`out` with each system's reason for a failure left out."""
+    return REASON.sub(rb"\1(the reason)", out)
 
 
 def run_session(program, runner, args, stdin, files):
@@ -56,7 +68,7 @@ class SameBytesOnEverySystem(unittest.TestCase):
                 status, out, written = run_session(PELKAN, RUNNER, args, stdin, files)
                 other_status, other_out, other_written = run_session(OTHER, "", args, stdin, files)
                 self.assertEqual(status, other_status)
-                self.assertEqual(out, other_out)
+                self.assertEqual(without_reasons(out), without_reasons(other_out))
                 self.assertEqual(sorted(written), sorted(other_written))
                 for name in written:
                     self.assertEqual(written[name], other_written[name], name)
