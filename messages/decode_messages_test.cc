@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
+#include "tests/support/system_reasons.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,27 +54,6 @@ class DecodeWords : public ::testing::Test {
   std::string output_name_;
   RunRecord run_;
 };
-
-// What the system says when `name` cannot be opened to be read.
-std::string reason_reading(const std::string& name) {
-  FileFacts facts;
-  std::uint64_t size = 0;
-  const SystemFile file = open_for_reading(name, false, facts, size);
-  if (file == kNoFile) return system_reason(last_system_error());
-  close_file(file);
-  return "";
-}
-
-// What the system says when a file cannot be made at `name`.
-std::string reason_making(const std::string& name) {
-  SystemFile file = kNoFile;
-  if (create_new_file(name, file) == WriteOpen::kOpened) {
-    close_file(file);
-    remove_file(name);
-    return "";
-  }
-  return system_reason(last_system_error());
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "tests/support/encoded_text.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/system_fixtures.h"
+#include "tests/support/system_reasons.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,35 +42,6 @@ class EncodeWords : public ::testing::Test {
   std::string output_name_;
   RunRecord run_;
 };
-
-// What the system says when `name` cannot be opened to be written.
-std::string reason_opening(const std::string& name) {
-  SystemFile file = kNoFile;
-  if (open_existing_file(name, false, file) == WriteOpen::kOpened) {
-    close_file(file);
-    return "";
-  }
-  return system_reason(last_system_error());
-}
-
-// What the system says when `name` cannot be opened to be read.
-std::string reason_reading(const std::string& name) {
-  FileFacts facts;
-  std::uint64_t size = 0;
-  const SystemFile file = open_for_reading(name, false, facts, size);
-  if (file == kNoFile) return system_reason(last_system_error());
-  close_file(file);
-  return "";
-}
-
-// What the system says of a write to a full disk.
-std::string full_disk_reason() {
-  fail_writes_after(0);
-  const bool written = write_to(kNoFile, "x", 1);
-  const std::string reason = system_reason(last_system_error());
-  clear_file_faults();
-  return written ? "" : reason;
-}
 
 }  // namespace
 
