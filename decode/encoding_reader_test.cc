@@ -456,6 +456,54 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   }
 }
 
+TEST(EncodingReader, EscapesOfBytesOutsideTheFormReadAsTheyStand) {
+  // "=1F" stands for a byte that no line of the encoding holds: undone or
+  // not, the line is a data line only as it stands, however the mail was
+  // sent, and it tells nothing of that. A line of "=3D" after such lines is
+  // still judged by what follows it.
+  const std::string outside = "M=1F" + std::string(57, 'A');
+  const std::string escaped = "M=3D" + std::string(57, 'A');
+  const std::string plain = "M=41" + std::string(57, 'A');  // no mail program writes "=41"
+  std::string run;
+  for (int i = 0; i < 1500; ++i) run += outside + "\n";
+  const std::string outside_bytes = [&] {
+    std::string bytes;
+    for (int i = 0; i < 1500; ++i) bytes += bytes_of(outside);
+    return bytes;
+  }();
+  const std::string qp_escaped = bytes_of("M=" + std::string(57, 'A') + "``");
+  struct Case {
+    const char* what;
+    std::string text, bytes;
+    std::int64_t escapes_doubtful;
+  };
+  const Case cases[] = {
+      {"sent as quoted-printable",
+       "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + run + kEnding, outside_bytes,
+       0},
+      {"nothing tells how it was sent", kBegin + run + kEnding, outside_bytes, 0},
+      {"then a line of \"=3D\", nothing after it telling", kBegin + run + escaped + "\n" + kEnding,
+       outside_bytes + bytes_of(escaped), 1},
+      {"then a line of \"=3D\", sent as it is, as the line after tells",
+       kBegin + run + escaped + "\n" + plain + "\n" + kEnding,
+       outside_bytes + bytes_of(escaped) + bytes_of(plain), 0},
+      {"then a line of \"=3D\" in a mail sent as quoted-printable",
+       "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + run + escaped + "\n" + kEnding,
+       outside_bytes + qp_escaped, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read read = read_series({c.text});
+    EXPECT_EQ(read.bytes, c.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.damaged(), 0);
+    std::int64_t escapes_doubtful = 0;
+    for (const SectionFacts& s : read.sections)
+      escapes_doubtful += s.damage.escapes_doubtful().count;
+    EXPECT_EQ(escapes_doubtful, c.escapes_doubtful);
+  }
+}
+
 TEST(EncodingReader, DataThatWritesZeroAsABacktickIsNeverStripped) {
   // Its lines end in no blanks for a mailer to strip: a line shorter than
   // its count is mail text, wherever it stands, and nothing is said of it.

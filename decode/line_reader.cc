@@ -57,6 +57,18 @@ bool escapes_of_mail_programs(std::string_view text) {
   return any;
 }
 
+// Whether every "=" in `text` starts an escape of a byte outside the form
+// ("=1F", "=E9"). Undone, such a line holds that byte, so it is no line of
+// the encoding in any way: it reads as it stands whether its mail was sent
+// as quoted-printable or not, and neither tells anything. REQUIRES: the
+// traditional form.
+bool escapes_outside_form(std::string_view text) {
+  for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 3)) {
+    if (!starts_escape(text, at) || in_form(escaped_character(text, at))) return false;
+  }
+  return true;
+}
+
 // Whether `text` is a mail header: a name of letters, digits and "-", a
 // ":", then a blank or nothing ("Subject: part 2").
 bool is_header(std::string_view text) {
@@ -85,6 +97,10 @@ bool exact_data_line(std::string_view text, Form form) {
 }
 
 }  // namespace
+
+bool LineReader::escapes_tell_nothing(std::string_view text) const {
+  return form_ == Form::kTraditional && escapes_outside_form(text);
+}
 
 bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) const {
   if (text.find('=') == std::string_view::npos) return false;
@@ -139,19 +155,35 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
 }
 
 std::size_t LineReader::plain_front(std::string_view text) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return text.size();
-  // The line that holds it, without its break: every CR ends a line, alone
-  // or before an LF (CR LF, CR CR LF), as the text file reads them.
-  const std::size_t line_start = equals == 0 ? 0 : text.find_last_of("\r\n", equals - 1) + 1;
-  const std::size_t line_end = text.find_first_of("\r\n", equals);
-  if (line_end == std::string_view::npos) return line_start;
-  const std::string_view line = text.substr(line_start, line_end - line_start);
-  if (escapes_shown(line, kind_of(line, form_)) == MailEscapes::kPlain) {
-    escapes_ = MailEscapes::kPlain;
-    return text.size();
+  bool passed_escapes = false;
+  for (std::size_t from = 0;;) {
+    const std::size_t equals = text.find('=', from);
+    if (equals == std::string_view::npos) return text.size();
+    // The line that holds it, without its break: every CR ends a line,
+    // alone or before an LF (CR LF, CR CR LF), as the text file reads them.
+    std::size_t line_start = equals;
+    while (line_start > from && text[line_start - 1] != '\n' && text[line_start - 1] != '\r') {
+      --line_start;
+    }
+    std::size_t line_end = equals;
+    while (line_end < text.size() && text[line_end] != '\n' && text[line_end] != '\r') ++line_end;
+    if (line_end == text.size()) return line_start;
+    const std::string_view line = text.substr(line_start, line_end - line_start);
+    // Escapes of bytes outside the form read the same however the mail was
+    // sent: the lines that hold only such are taken as they stand.
+    if (escapes_tell_nothing(line)) {
+      passed_escapes = true;
+      from = line_end;
+      continue;
+    }
+    // A line learns how the mail was sent only as the first of the run to
+    // hold an "=", where line by line reading learns it too.
+    if (!passed_escapes && escapes_shown(line, kind_of(line, form_)) == MailEscapes::kPlain) {
+      escapes_ = MailEscapes::kPlain;
+      return text.size();
+    }
+    return line_start;
   }
-  return line_start;
 }
 
 void LineReader::learn_headers(std::string_view text) {
@@ -298,7 +330,7 @@ bool LineReader::next(Line& line) {
   }
   if (escapes_ == MailEscapes::kUnknown &&
       (kind == LineKind::kData || kind == LineKind::kStripped || kind == LineKind::kOdd) &&
-      text.find('=') != std::string_view::npos) {
+      text.find('=') != std::string_view::npos && !escapes_tell_nothing(text)) {
     // Which a line with escapes is, the lines after it tell: one that only
     // quoted-printable makes a data line of, or an "=" that starts none.
     // Reading ahead moves the file's buffer: the line is kept.

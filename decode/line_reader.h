@@ -93,6 +93,12 @@ class LineReader {
   bool next_raw(TextLine& line);
   // `text` without the adopted quote marks.
   std::string_view unquoted(std::string_view text) const;
+  // Whether `text`, holding an "=", reads the same whatever its mail tells
+  // of how it was sent: in the traditional form, every "=" starts an escape
+  // of a byte outside the form ("=1F"), which undone makes no line of the
+  // encoding and as it stands tells nothing. Such a line needs no look
+  // ahead, and is taken in bulk.
+  bool escapes_tell_nothing(std::string_view text) const;
   // Whether `text`, a line of kind `kind`, is to be tried as
   // quoted-printable.
   bool may_be_quoted_printable(std::string_view text, LineKind kind) const;
