@@ -165,9 +165,9 @@ std::size_t LineReader::plain_front(std::string_view text) {
     while (line_start > from && text[line_start - 1] != '\n' && text[line_start - 1] != '\r') {
       --line_start;
     }
-    std::size_t line_end = equals;
-    while (line_end < text.size() && text[line_end] != '\n' && text[line_end] != '\r') ++line_end;
-    if (line_end == text.size()) return line_start;
+    std::size_t line_end = text.find('\n', equals);
+    if (line_end == std::string_view::npos) return line_start;
+    line_end = std::min(line_end, text.substr(0, line_end).find('\r', equals));
     const std::string_view line = text.substr(line_start, line_end - line_start);
     // Escapes of bytes outside the form read the same however the mail was
     // sent: the lines that hold only such are taken as they stand.
