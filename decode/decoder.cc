@@ -200,7 +200,7 @@ bool close_output(Decoding& d) {
     return false;
   }
   // Known only now: a file thrown away may leave its number to another.
-  if (d.output_identity_known) d.run.decoded_outputs.push_back(d.output_identity);
+  if (d.output_identity_known) d.run.decoded_outputs.insert(d.output_identity);
   return true;
 }
 

@@ -208,7 +208,7 @@ EncodeResult encode_file(const Settings& settings, const std::string& input_name
       return ended(EncodeOutcome::kWriteFailed, written);
     }
     // Put in place: no later action of the run replaces it.
-    if (section_known) run.encoded_outputs.push_back(section);
+    if (section_known) run.encoded_outputs.insert(section);
     if (end == SectionEnd::kLast) return ended(EncodeOutcome::kEncoded, written + 1);
   }
 }

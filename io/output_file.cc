@@ -1,6 +1,5 @@
 #include "io/output_file.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -65,12 +64,9 @@ std::string temporary_name(const std::string& target) {
 }  // namespace
 
 EarlierOutput RunFiles::earlier_output(const FileIdentity& existing) const {
-  const auto holds = [&existing](const std::vector<FileIdentity>& files) {
-    return std::find(files.begin(), files.end(), existing) != files.end();
-  };
-  return holds(decoded_outputs)   ? EarlierOutput::kDecoded
-         : holds(encoded_outputs) ? EarlierOutput::kEncoded
-                                  : EarlierOutput::kNone;
+  return decoded_outputs.contains(existing)   ? EarlierOutput::kDecoded
+         : encoded_outputs.contains(existing) ? EarlierOutput::kEncoded
+                                              : EarlierOutput::kNone;
 }
 
 OutputOpen OutputFile::fail(OutputOpen why) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ enum class EarlierOutput { kNone, kDecoded, kEncoded };
 // earlier_output() of what stands at every output's name (through its
 // OutputRules::is_input), and adds what it put in place.
 struct RunFiles {
-  std::vector<FileIdentity> decoded_outputs;  // by identity, as each was put in place
-  std::vector<FileIdentity> encoded_outputs;
+  // By identity, as each was put in place: a split adds every section, and
+  // each later section's open asks of what stands at its name.
+  std::set<FileIdentity> decoded_outputs;
+  std::set<FileIdentity> encoded_outputs;
   // The files of the run's other actions that a decoding must not replace,
   // by the names typed: what its decodings read, and its later encodings.
   std::vector<std::string> inputs;
