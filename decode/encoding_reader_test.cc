@@ -55,6 +55,7 @@ struct Read {
   std::int64_t doubtful() const { return sum(&DamageReport::doubtful); }
   std::int64_t doubtful_decoded() const { return sum(&DamageReport::doubtful_decoded); }
   std::int64_t odd() const { return sum(&DamageReport::odd); }
+  std::int64_t escapes_doubtful() const { return sum(&DamageReport::escapes_doubtful); }
 
  private:
   std::int64_t sum(const LineCount& (DamageReport::*count)() const) const {
@@ -449,10 +450,7 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
     const Read read = read_series({c.text});
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-    std::int64_t escapes_doubtful = 0;
-    for (const SectionFacts& s : read.sections)
-      escapes_doubtful += s.damage.escapes_doubtful().count;
-    EXPECT_EQ(escapes_doubtful, c.escapes_doubtful);
+    EXPECT_EQ(read.escapes_doubtful(), c.escapes_doubtful);
   }
 }
 
@@ -497,10 +495,7 @@ TEST(EncodingReader, EscapesOfBytesOutsideTheFormReadAsTheyStand) {
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
     EXPECT_EQ(read.damaged(), 0);
-    std::int64_t escapes_doubtful = 0;
-    for (const SectionFacts& s : read.sections)
-      escapes_doubtful += s.damage.escapes_doubtful().count;
-    EXPECT_EQ(escapes_doubtful, c.escapes_doubtful);
+    EXPECT_EQ(read.escapes_doubtful(), c.escapes_doubtful);
   }
 }
 
