@@ -25,9 +25,7 @@ std::size_t BinaryReader::next(std::size_t count, std::size_t history, const uns
       // placed for the next read.
       const std::size_t keep_from = pos_ - std::min(pos_, history);
       const std::size_t kept = end_ - keep_from;
-      unsigned char* const start = buffer_.get() + placed_start(file_.read_so_far(), kept);
-      std::memmove(start, bytes_ + keep_from, kept);
-      bytes_ = start;
+      bytes_ = place_kept(buffer_.get(), bytes_ + keep_from, kept, file_.read_so_far());
       pos_ -= keep_from;
       end_ = kept;
     }

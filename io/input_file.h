@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,11 +36,15 @@ static_assert(2 * kMaxRequest <= kFileBufferSize);
 // kFileBufferPlacing bytes before its kFileBufferSize for the placing.
 inline constexpr std::size_t kFileBufferPlacing = 4096;
 
-// Where in a file buffer the `kept` bytes before the next read (the unread
-// ones, and any kept before them) go, so that the read, from `position` in
-// the file, is placed as above: below kFileBufferPlacing.
-inline std::size_t placed_start(std::uint64_t position, std::size_t kept) {
-  return static_cast<std::size_t>((position - kept) % kFileBufferPlacing);
+// Moves the `kept` bytes at `from` before the next read (the unread ones,
+// and any kept before them) to where in the file buffer `buffer` that read,
+// from `position` in the file, is placed as above, and returns where they
+// start now: below kFileBufferPlacing.
+template <typename Byte>
+Byte* place_kept(Byte* buffer, const Byte* from, std::size_t kept, std::uint64_t position) {
+  Byte* const start = buffer + static_cast<std::size_t>((position - kept) % kFileBufferPlacing);
+  std::memmove(start, from, kept);
+  return start;
 }
 
 struct FileBufferFree {

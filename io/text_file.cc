@@ -48,9 +48,7 @@ bool TextFile::fill() {
   if (pos_ > 0) {
     const std::size_t kept = end_ - pos_;
     const std::uint64_t position = from_memory_ ? memory_read_ : file_.read_so_far();
-    char* const start = buffer_.get() + placed_start(position, kept);
-    std::memmove(start, text_ + pos_, kept);
-    text_ = start;
+    text_ = place_kept(buffer_.get(), text_ + pos_, kept, position);
     end_ = kept;
     pos_ = 0;
   }
