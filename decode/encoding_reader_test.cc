@@ -427,6 +427,16 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   const std::string escaped = "M=3D" + std::string(57, 'A');
   const std::string plain = "M=41" + std::string(57, 'A');  // no mail program writes "=41"
   const std::string qp_bytes = bytes_of(stripped + "``"), raw_bytes = bytes_of(escaped);
+  // "=1F" stands for a byte that no line of the encoding holds: undone or
+  // not, the line is a data line only as it stands, however the mail was
+  // sent, and it tells nothing of that. A line of "=3D" after such lines is
+  // still judged by what follows it.
+  const std::string outside = "M=1F" + std::string(57, 'A');
+  std::string run, outside_bytes;
+  for (int i = 0; i < 1500; ++i) {
+    run += outside + "\n";
+    outside_bytes += bytes_of(outside);
+  }
   struct Case {
     const char* what;
     std::string text, bytes;
@@ -444,50 +454,19 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
        kBegin + escaped + "\n" + plain + "\n" + kEnding, raw_bytes + bytes_of(plain), 0},
       // Nothing tells: read as it stands, and said.
       {"a mail without headers", kBegin + escaped + "\n" + kEnding, raw_bytes, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Read read = read_series({c.text});
-    EXPECT_EQ(read.bytes, c.bytes);
-    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-    EXPECT_EQ(read.escapes_doubtful(), c.escapes_doubtful);
-  }
-}
-
-TEST(EncodingReader, EscapesOfBytesOutsideTheFormReadAsTheyStand) {
-  // "=1F" stands for a byte that no line of the encoding holds: undone or
-  // not, the line is a data line only as it stands, however the mail was
-  // sent, and it tells nothing of that. A line of "=3D" after such lines is
-  // still judged by what follows it.
-  const std::string outside = "M=1F" + std::string(57, 'A');
-  const std::string escaped = "M=3D" + std::string(57, 'A');
-  const std::string plain = "M=41" + std::string(57, 'A');  // no mail program writes "=41"
-  std::string run;
-  for (int i = 0; i < 1500; ++i) run += outside + "\n";
-  const std::string outside_bytes = [&] {
-    std::string bytes;
-    for (int i = 0; i < 1500; ++i) bytes += bytes_of(outside);
-    return bytes;
-  }();
-  const std::string qp_escaped = bytes_of("M=" + std::string(57, 'A') + "``");
-  struct Case {
-    const char* what;
-    std::string text, bytes;
-    std::int64_t escapes_doubtful;
-  };
-  const Case cases[] = {
-      {"sent as quoted-printable",
+      {"lines of \"=1F\", sent as quoted-printable",
        "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + run + kEnding, outside_bytes,
        0},
-      {"nothing tells how it was sent", kBegin + run + kEnding, outside_bytes, 0},
-      {"then a line of \"=3D\", nothing after it telling", kBegin + run + escaped + "\n" + kEnding,
-       outside_bytes + bytes_of(escaped), 1},
-      {"then a line of \"=3D\", sent as it is, as the line after tells",
+      {"lines of \"=1F\", nothing telling how they were sent", kBegin + run + kEnding,
+       outside_bytes, 0},
+      {"lines of \"=1F\", then \"=3D\", nothing after it telling",
+       kBegin + run + escaped + "\n" + kEnding, outside_bytes + raw_bytes, 1},
+      {"lines of \"=1F\", then \"=3D\", sent as it is, as the line after tells",
        kBegin + run + escaped + "\n" + plain + "\n" + kEnding,
-       outside_bytes + bytes_of(escaped) + bytes_of(plain), 0},
-      {"then a line of \"=3D\" in a mail sent as quoted-printable",
+       outside_bytes + raw_bytes + bytes_of(plain), 0},
+      {"lines of \"=1F\", then \"=3D\" in a mail sent as quoted-printable",
        "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + run + escaped + "\n" + kEnding,
-       outside_bytes + qp_escaped, 0},
+       outside_bytes + qp_bytes, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
