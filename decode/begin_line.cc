@@ -21,39 +21,22 @@ bool data_shaped(const Line& line) {
          !is_rule(line.text);
 }
 
-// Whether the line after a data line of count `count` goes on with the
-// data: a data line (or one its sender's mailer stripped of its trailing
-// blanks) of no greater count, the terminator, the end line (or an empty
-// line and the end line), or in a `framed` encoding a cut line.
-bool follows_data(LineReader& lines, bool framed, int count) {
-  Line line;
-  if (!lines.next(line)) return false;
-  switch (line.kind) {
-    case LineKind::kData:
-    case LineKind::kStripped:
-      return six_bit_value(line.text.front()) <= count && !is_rule(line.text);
-    case LineKind::kTerminator:
-    case LineKind::kEnd:
-      return true;
-    case LineKind::kEmpty:
-      return lines.next(line) && line.kind == LineKind::kEnd;
-    case LineKind::kCut:
-      return framed;
-    default:
-      return false;
-  }
-}
-
 // So many stripped lines in a row after a begin line are data whatever
 // follows them.
 constexpr int kLinesLookedAhead = 64;
 
 // Reads the lines after a begin line: whether they are the encoding's data.
-// In a `framed` encoding, the cut line closing its first section may end
-// the data read. An empty file's encoding, its terminator and end line
-// alone (in a `framed` one, the end line may stand in the next section),
-// counts only `as_encoders_write` (a mode of three digits or more): two
-// words of mail text can have that shape.
+// The evidence needed is the data's lines, the terminator counting as one:
+// after a begin line as encoders write it (`as_encoders_write`: a mode of
+// three or four digits) one of them, after any other two, for two words of
+// mail text can have a begin line's shape and one line can have the data's
+// ("begin 5 hours of work", "OK"). An empty file's encoding, its terminator
+// right before its end line, is evidence of its own whatever its mode. Lines
+// stripped of their trailing blanks count where what follows them shows
+// them data: a data line of the full count, the terminator, the end line,
+// or in a `framed` encoding the cut line closing its first section. Every
+// such line but the last has the count of the first, and after a data line
+// that writes zero as "`" no line is stripped.
 bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   Line line;
   if (!lines.next(line)) return false;
@@ -62,56 +45,57 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
     // zero bytes is "AAAA..." there, no rule.)
     return line.kind == LineKind::kData || (line.kind == LineKind::kEnd && as_encoders_write);
   }
-  if (is_rule(line.text)) return false;
-  switch (line.kind) {
-    case LineKind::kData:
-      // After a begin line that no encoder writes so ("begin 2 hours later
-      // tomorrow."), one line of mail text may have a data line's shape
-      // ("*** IMPORTANT ***"): what follows it must be the data's too.
-      return as_encoders_write || follows_data(lines, framed, six_bit_value(line.text.front()));
-    case LineKind::kTerminator:
-    case LineKind::kEmpty:
-      return as_encoders_write && lines.next(line) &&
-             (line.kind == LineKind::kEnd || (framed && line.kind == LineKind::kCut));
-    case LineKind::kStripped:
-    case LineKind::kOdd:
-      break;
-    default:
-      return false;
-  }
-  // Stripped (or odd) lines: all of one count, the full lines' count, but
-  // the last before the terminator or the end line, which may be short.
-  const int full = six_bit_value(line.text.front());
+  const int needed = as_encoders_write ? 1 : 2;
+  int data_lines = 0;  // the terminator among them
+  int full = 0;        // the count of the first
   bool last_short = false;
-  for (int read = 1; read < kLinesLookedAhead; ++read) {
-    if (!lines.next(line) || is_rule(line.text)) return false;
-    switch (line.kind) {
-      case LineKind::kData: {
-        if (last_short) return false;
+  bool whole_line_read = false;  // a data line, not a stripped one
+  bool zero_as_backtick = false;
+  for (int read = 0; read < kLinesLookedAhead; ++read) {
+    if (read > 0 && !lines.next(line)) return data_lines >= needed && whole_line_read;
+    const LineKind kind =
+        line.kind == LineKind::kStripped && zero_as_backtick ? LineKind::kText : line.kind;
+    switch (kind) {
+      case LineKind::kData:
+      case LineKind::kStripped:
+      case LineKind::kOdd: {
+        // A rule ("----", "==") is mail's; right after a begin line as
+        // encoders write it, one is data only where the data's end follows
+        // ("!!": one byte, its blanks stripped).
+        const bool rule = is_rule(line.text);
+        if (last_short || (rule && (read > 0 || !as_encoders_write))) return false;
         const int count = six_bit_value(line.text.front());
-        if (count == full) return true;
-        // The file's short last line, then its terminator.
-        if (count > full || !lines.next(line)) return false;
-        return line.kind == LineKind::kTerminator || line.kind == LineKind::kEnd ||
-               (line.kind == LineKind::kEmpty && lines.next(line) && line.kind == LineKind::kEnd);
+        if (data_lines == 0) full = count;
+        if (count > full) return false;
+        ++data_lines;
+        if (line.text.find('`') != std::string_view::npos) zero_as_backtick = true;
+        if (kind == LineKind::kData && !rule) {
+          whole_line_read = true;
+          if (count == full && data_lines >= needed) return true;
+        }
+        last_short = count < full;
+        break;
+      }
+      case LineKind::kTerminator:
+      case LineKind::kEmpty: {
+        // An empty line is the terminator a mailer stripped of its blank.
+        if (kind == LineKind::kEmpty && data_lines == 0 && !as_encoders_write) return false;
+        const bool empty_file = data_lines == 0;
+        ++data_lines;
+        if (kind == LineKind::kTerminator && !empty_file && data_lines >= needed) return true;
+        if (!lines.next(line)) return false;
+        if (line.kind == LineKind::kEnd) return data_lines >= needed || empty_file;
+        return framed && line.kind == LineKind::kCut && data_lines >= needed;
       }
       case LineKind::kEnd:
-        return true;
-      case LineKind::kTerminator:
-      case LineKind::kEmpty:
-        return lines.next(line) && line.kind == LineKind::kEnd;
+        return data_lines >= needed;
       case LineKind::kCut:
-        return framed;
-      case LineKind::kStripped:
-      case LineKind::kOdd:
-        if (last_short) return false;
-        last_short = six_bit_value(line.text.front()) != full;
-        break;
+        return framed && data_lines >= needed;
       default:
         return false;
     }
   }
-  return !last_short;
+  return !last_short && data_lines >= needed;
 }
 
 }  // namespace

@@ -77,6 +77,22 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\nM\n#86)C\n \nend\n", "a.bin"},       // the short last line
       {"begin 6 a.bin\nM\n#86)C\nHello\n", std::nullopt},     // a short line is last
       {"begin 6 a.bin\n#\nM\n", std::nullopt},
+      // After a mode no encoder writes, two lines of data, the terminator
+      // one of them; one is mail text of the data's shape.
+      {"begin 5 hours of work\nOK\nend\n", std::nullopt},
+      {"begin 2 weeks from now\nTBD\nend\n", std::nullopt},
+      {"From: a\n\nbegin 10 minutes before the call.\n=20\nend\n", std::nullopt},
+      {"begin 6 a.bin\n#86)C\nend\n", std::nullopt},
+      {"begin 6 a.bin\n#````\n#86\n", std::nullopt},  // zero as "`": no line is stripped
+      // An empty file's encoding whatever its mode, as GNU uuencode writes
+      // modes 000, 007 and 044.
+      {"begin 0 a.bin\n`\nend\n", "a.bin"},
+      {"begin 7 a.bin\n`\nend\n", "a.bin"},
+      {"begin 44 a.bin\n`\nend\n", "a.bin"},
+      // One byte, its line stripped to a rule's shape.
+      {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
+      {"begin 644 a.bin\n!!\n \nend\n", "a.bin"},
+      {"begin 644 a.bin\n!!\nHello\n", std::nullopt, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

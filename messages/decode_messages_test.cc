@@ -97,7 +97,7 @@ TEST_F(DecodeWords, BeginLineFailures) {
   EXPECT_EQ(take_console_output(),
             "Opening input file none.txt for decoding...\r\nUnable to find begin line!\r\n");
 
-  write_file("689.txt", "begin 689 x\n#86)C\nend\n");
+  write_file("689.txt", "begin 689 x\n#86)C\n`\nend\n");
   EXPECT_EQ(decode("689.txt"), DecodeOutcome::kComplete);
   EXPECT_EQ(read_file("89 x"), "abc");
   take_console_output();
