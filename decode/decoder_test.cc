@@ -258,3 +258,34 @@ TEST(DecodeLineReading, BulkAndLineByLineAgree) {
     EXPECT_TRUE(outcomes[0].output == outcomes[1].output);
   }
 }
+
+TEST(DecodeLineReading, ARunLeavesWhatItsLinesLeaveOneByOne) {
+  // What a run of data lines taken in bulk leaves for the lines after it
+  // (the kind of its last line, the data's end at its terminator) is what
+  // the same lines taken one by one leave.
+  const std::string cut(kCutLine);
+  const std::string a = "M" + std::string(60, '0') + "\n";  // 45 bytes of 0x41
+  const std::string b = "M" + std::string(60, '4') + "\n";  // of 0xD3 0x4D 0x34
+  const struct {
+    std::string text;
+    std::size_t bytes;
+  } cases[] = {
+      // A begin line right after a run is no framed one, though a cut line
+      // stood before the run.
+      {"begin 644 a.out\n" + a + cut + "\n" + a + "begin 644 out.bin\n" + b + cut + "\n" + b + cut +
+           "\n" + b + "`\nend\n",
+       135},
+      // A run that ends in the terminator ends the data, though the first
+      // line's count was 0.
+      {"begin 644 out.bin\n\240\n#86)C\n#86)C\n`\n#86)c\n`\nend\n", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Decoded outcomes[2] = {decode_text(c.text, false, LineReading::kBulk),
+                                 decode_text(c.text, false, LineReading::kLineByLine)};
+    EXPECT_EQ(outcomes[0].output.size(), c.bytes);
+    EXPECT_EQ(outcomes[0].result, outcomes[1].result);
+    EXPECT_EQ(outcomes[0].said, outcomes[1].said);
+    EXPECT_TRUE(outcomes[0].output == outcomes[1].output);
+  }
+}

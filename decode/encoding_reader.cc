@@ -263,13 +263,14 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     const std::size_t last_start =
         last_end == 0 || before == std::string_view::npos ? 0 : before + 1;
     const int last_count = six_bit_value(text[last_start]);
-    data_decoded(six_bit_value(text.front()), static_cast<std::int64_t>(taken_lines), last_count);
-    // A run that ends in a terminator (one character, its count 0) ends
-    // the data, as the terminator read by itself does.
-    if (last_end - last_start == 1 && last_count == 0) {
-      data_ended_ = true;
-      place_.after_data = false;
-    }
+    // What the run leaves is what its lines taken one by one leave: a run
+    // that ends in a terminator (one character, its count 0) ends the data
+    // as the terminator read by itself does.
+    const bool ends_in_terminator = last_end - last_start == 1 && last_count == 0;
+    const auto data_lines = static_cast<std::int64_t>(taken_lines) - (ends_in_terminator ? 1 : 0);
+    data_decoded(six_bit_value(text.front()), data_lines, last_count);
+    if (ends_in_terminator) take_terminator(out);
+    place_.previous = ends_in_terminator ? LineKind::kTerminator : LineKind::kData;
     file.skip(taken, taken_lines);
     any = true;
   }
@@ -295,6 +296,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
     if (taken == 0) return any;
     out.commit(written);
     data_decoded(full_count_, static_cast<std::int64_t>(taken_lines), full_count_);
+    place_.previous = LineKind::kData;
     file.skip(taken, taken_lines);
     any = true;
   }
