@@ -185,9 +185,11 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       if (place_.held_empty_line != 0) {
         // The empty line is the terminator (a blank that a mailer
         // stripped), its end line in the next section: a series split
-        // between the two, perhaps with nothing else in this section.
+        // between the two, perhaps with nothing else in this section. Or it
+        // is an empty line put before the cut line, the data going on in
+        // the next section: lines held there are data still.
         place_.held_empty_line = 0;
-        take_terminator(out);
+        take_terminator(out, false);
       }
       settle(Follower::kClosingCut, out);
       // Inside a frame nothing but the encoding stands: what was skipped
@@ -461,7 +463,7 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
   return data;
 }
 
-void EncodingReader::take_terminator(ByteSink& out) {
+void EncodingReader::take_terminator(ByteSink& out, bool last_line) {
   settle(Follower::kTerminator, out);
   take_tail(out);
   section_.found_data = true;
@@ -469,7 +471,7 @@ void EncodingReader::take_terminator(ByteSink& out) {
   section_.damage.data();
   place_.after_data = false;
   data_ended_ = true;
-  last_line_read_ = true;
+  if (last_line) last_line_read_ = true;
 }
 
 void EncodingReader::release_empty_line(ByteSink& out) {

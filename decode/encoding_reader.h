@@ -146,8 +146,9 @@ class EncodingReader {
   void write_line(std::string_view text, ByteSink& out);
   // What a line's count is: its count character's, or in base64 its length.
   int count_of(std::string_view text) const;
-  // The terminator stands here: the data has ended.
-  void take_terminator(ByteSink& out);
+  // The terminator stands here: the data has ended. Unless `last_line`, a
+  // line after it may still be the data's.
+  void take_terminator(ByteSink& out, bool last_line = true);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
   // Marks that `lines` lines of data were decoded, `count` the count of the

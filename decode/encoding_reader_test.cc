@@ -526,6 +526,21 @@ TEST(EncodingReader, ASectionMayHoldOnlyTheDatasEnd) {
   }
 }
 
+TEST(EncodingReader, AnEmptyLineBeforeAClosingCutLineMayBeNoTerminator) {
+  // It may be the terminator, a blank a mailer stripped, or only an empty
+  // line: the data goes on in the next section, its zeros written as
+  // blanks and stripped ("M" for 45 zero bytes).
+  const std::string a = bytes_45('A', false), zeros(45, '\0');
+  const auto framed = [](const std::string& text) { return "\n" + kCut + text + kCut; };
+  const Read read = read_series({framed(kBegin + line_of(zeros, true) + line_of(a) + "\n"),
+                                 framed(line_of(zeros, true) + line_of(a) + "\nend\n")});
+  EXPECT_EQ(read.bytes, zeros + a + zeros + a);
+  EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+  EXPECT_EQ(read.damaged(), 0);
+  EXPECT_EQ(read.doubtful(), 0);
+  EXPECT_EQ(read.doubtful_decoded(), 0);
+}
+
 TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
   // Series split by hand between the data's last line, its terminator and
   // its end line, mail text between them.
