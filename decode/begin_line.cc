@@ -13,11 +13,12 @@ bool is_rule(std::string_view text) {
   return text.size() >= 2 && text.find_first_not_of(text.front()) == std::string_view::npos;
 }
 
-// Whether `line` has the shape of the data, or of its terminator, and is no
-// rule.
+// Whether `line` has the shape of a data line, or of the terminator, and is
+// no rule. A line shorter than its count, alone, is not: "OK" is mail text
+// as often.
 bool data_shaped(const Line& line) {
-  return (line.kind == LineKind::kData || line.kind == LineKind::kStripped ||
-          line.kind == LineKind::kOdd || line.kind == LineKind::kTerminator) &&
+  return (line.kind == LineKind::kData || line.kind == LineKind::kOdd ||
+          line.kind == LineKind::kTerminator) &&
          !is_rule(line.text);
 }
 

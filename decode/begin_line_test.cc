@@ -65,8 +65,11 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"\n" + cut + "\nbegin 644 a.bin\n`\n" + cut + "\n", "a.bin"},
       {"begin 644 a.bin\n\n" + cut + "\n", std::nullopt, 1},
       {"\n" + cut + "\nbegin 5 hours of work\n\n" + cut + "\n", std::nullopt},
-      // ... or cut short: a line of the data's shape after it.
-      {"begin 644 a.bin\n#8\n\n", "a.bin"},
+      // ... or cut short: a line of the data's shape after it. A stripped
+      // one that mail text follows is no evidence.
+      {"begin 644 a.bin\n#86)C\n\n", "a.bin"},
+      {"begin 644 a.bin\n#8\n\n", std::nullopt, 1},
+      {"Subject: x\n\nbegin 100 copies were printed\nOK\n\nthanks, Ann\n", std::nullopt, 1},
       // The data as encoders and mailers leave it.
       {"begin 644 a.bin\n`\nend\n", "a.bin"},                 // an empty file
       {"begin 644 a.bin\n\nend\n", "a.bin"},                  // its terminator stripped
