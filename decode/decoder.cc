@@ -369,12 +369,16 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   // every one the file holds (a mailbox saved whole), each into the file
   // its begin line names.
   DecodeOutcome outcome = DecodeOutcome::kComplete;
+  bool decoded_any = false;
   for (bool first = true; begin; first = false) {
     if (!start_output(d, *begin, first)) {
-      if (first) return result(DecodeOutcome::kOutputRefused);
+      // A mailbox's decoding goes on past an encoding it refused, the first
+      // too; a series is that one encoding.
+      if (d.merging) return result(DecodeOutcome::kOutputRefused);
       begin = find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
       continue;
     }
+    decoded_any = true;
     const EncodingEnd end = decode_encoding(d, *begin);
     if (end.failure) {
       if (*end.failure == DecodeOutcome::kNoData) {
@@ -400,7 +404,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   }
   for (const auto& [section, line] : d.passed_over) events.data_passed_over(section, line);
   d.input.close();
-  return result(outcome);
+  return result(decoded_any ? outcome : DecodeOutcome::kOutputRefused);
 }
 
 DecodeResult decode_file(const Settings& settings, const std::string& input_name,

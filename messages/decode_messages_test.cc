@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -545,6 +546,27 @@ TEST_F(DecodeWords, AFullDeviceAndAnUnreadableInputAreReported) {
   EXPECT_GT(said.size(), before.size() + 2);
   EXPECT_EQ(said.find("\r\n", before.size()), said.size() - 2);
   EXPECT_EQ(run_.exit_status(), 2);
+}
+
+TEST_F(DecodeWords, AMailboxGoesOnPastARefusedEncodingWhereverItStands) {
+  const std::string bad = "begin 644 bad\x1b.bin\n#86)C\n`\nend\n";
+  const std::string good = "begin 644 good.bin\n#86)C\n`\nend\n";
+  for (const std::string& mailbox :
+       {"From a\n\n" + bad + "From b\n\n" + good, "From b\n\n" + good + "From a\n\n" + bad}) {
+    SCOPED_TRACE(mailbox);
+    write_file("box", mailbox);
+    std::remove("good.bin");
+    EXPECT_EQ(decode("box"), DecodeOutcome::kComplete);
+    EXPECT_EQ(read_file("good.bin"), "abc");
+    const std::string said = take_console_output();
+    EXPECT_NE(said.find("Refusing output file name bad\\x1B.bin from the begin line!\r\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(run_.exit_status(), 2);
+  }
+  // Refused alone, it leaves nothing decoded.
+  write_file("box", bad);
+  EXPECT_EQ(decode("box"), DecodeOutcome::kOutputRefused);
 }
 
 TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
