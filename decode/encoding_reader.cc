@@ -16,13 +16,16 @@ namespace {
 // whatever follows them: the run is decoded then rather than held longer.
 constexpr std::size_t kMaxHeldRun = 64u << 10;
 
-constexpr std::size_t kShortestBase64Line = 60;
-
 // So many stripped lines of the encoding's full count in a row are data
 // wherever they stand in it: mail text of that shape ("MEMO",
 // "MAILER-DAEMON") comes a line at a time; two in a row, skipped, are
 // said to be doubtful.
 constexpr std::int64_t kConvincingRun = 3;
+
+// The shortest base64 lines encoders commonly write: 60 characters (GNU's;
+// PEM's are 64, MIME's 76). A first line shorter than that may be the
+// encoding's only one, or have the width its encoder was told to write.
+constexpr std::size_t kCommonBase64Width = 60;
 
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
@@ -40,13 +43,6 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
     decode_line(padded, out);
   }
   return static_cast<std::size_t>(count);
-}
-
-// Whether `text`, a base64 line, can only be the last of its encoding: "="
-// fills it, or it is shorter than any encoder writes its lines (60
-// characters for GNU's, 64 for PEM's, 76 for MIME's).
-bool last_base64_line(std::string_view text) {
-  return text.back() == kBase64Pad || text.size() < kShortestBase64Line;
 }
 
 // The front of `text` that one run taken in bulk may reach: its lines fill
@@ -118,6 +114,13 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
     case LineKind::kData:
       release_empty_line(out);
       if (form_ == Form::kBase64) {
+        // A line of the first one's length, or a shorter one, right after
+        // it shows the first of the encoding's width; any other shows it the
+        // only line.
+        if (base64_width_unsure_) {
+          base64_width_unsure_ = false;
+          if (!place_.after_data || count_of(line.text) > full_count_) base64_ended_ = true;
+        }
         // After the last line, the data has ended: "MEMO" below it is mail
         // text, though base64 too.
         if (base64_ended_) {
@@ -297,6 +300,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
                             taken_lines, static_cast<std::size_t>(full_count_));
     if (taken == 0) return any;
     out.commit(written);
+    base64_width_unsure_ = false;  // lines of the first one's width right after it
     data_decoded(full_count_, static_cast<std::int64_t>(taken_lines), full_count_);
     place_.previous = LineKind::kData;
     file.skip(taken, taken_lines);
@@ -309,9 +313,17 @@ int EncodingReader::count_of(std::string_view text) const {
   return form_ == Form::kBase64 ? static_cast<int>(text.size()) : six_bit_value(text.front());
 }
 
+bool EncodingReader::last_base64_line(std::string_view text) const {
+  return text.back() == kBase64Pad || (full_count_ > 0 && count_of(text) < full_count_);
+}
+
 void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   if (form_ == Form::kBase64) {
-    if (last_base64_line(text)) base64_ended_ = true;
+    if (last_base64_line(text)) {
+      base64_ended_ = true;
+    } else if (full_count_ < 0 && text.size() < kCommonBase64Width) {
+      base64_width_unsure_ = true;
+    }
     // A line's length stands for its count: the first is the full lines'.
     // (A base64 line may be as long as a line is kept.)
     base64_bytes_.resize(text.size());
@@ -490,6 +502,11 @@ void EncodingReader::release_empty_line(ByteSink& out) {
 void EncodingReader::skip(const Line& line, bool boundary) {
   section_.damage.skipped(1, line.number, {}, boundary);
   place_.after_data = false;
+  // Mail text right after a short first base64 line: it was the only one.
+  if (base64_width_unsure_) {
+    base64_width_unsure_ = false;
+    base64_ended_ = true;
+  }
 }
 
 void EncodingReader::finish(ByteSink& out) {

@@ -146,6 +146,10 @@ class EncodingReader {
   void write_line(std::string_view text, ByteSink& out);
   // What a line's count is: its count character's, or in base64 its length.
   int count_of(std::string_view text) const;
+  // Whether `text`, a base64 line, can only be the last of its encoding:
+  // "=" fills it, or it is shorter than the encoding's first line (whose
+  // length is that of its lines, whatever width its encoder chose).
+  bool last_base64_line(std::string_view text) const;
   // The terminator stands here: the data has ended. Unless `last_line`, a
   // line after it may still be the data's.
   void take_terminator(ByteSink& out, bool last_line = true);
@@ -194,6 +198,9 @@ class EncodingReader {
   // A base64 line that can only be the last was decoded: "=" fills it, or
   // it is shorter than encoders write their lines. No data comes after it.
   bool base64_ended_ = false;
+  // The first base64 line was shorter than encoders commonly write theirs,
+  // and what follows it has not yet shown whether it was the only line.
+  bool base64_width_unsure_ = false;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };

@@ -66,6 +66,21 @@ class Base64Form(PelkanCase):
                     with self.subTest(size=size, encoder=encoder, how=how):
                         self.assert_whole(self.decode(sent), "out.bin", data)
 
+    def test_every_line_width_encoders_are_told_to_write(self):
+        # `base64 -w N`: the first line's length is the encoding's width,
+        # however short; a file of one short line is that line alone.
+        data = random.Random(5).randbytes(5000)
+        for width in list(range(4, 77, 4)) + [100, 1000]:
+            with self.subTest(width):
+                out = self.decode(python_base64(data, b"out.bin", width))
+                self.assert_whole(out, "out.bin", data)
+        for size in (3, 30):  # one unpadded line of 4 or 40 characters
+            with self.subTest(size):
+                data = random.Random(size).randbytes(size)
+                text = python_base64(data, b"out.bin").replace(b"\n====", b"\nBest,\n====")
+                out = self.decode(text)
+                self.assert_whole(out, "out.bin", data)
+
     def test_its_name_obeys_the_rules_of_every_begin_line(self):
         text = python_base64(b"abc", b"../../dir/x.bin")
         self.assert_whole(self.decode(text), "x.bin", b"abc")
