@@ -126,6 +126,14 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        DecodeOutcome::kComplete,
        {"opening a.uue", "named a.bin", "passed over a.uue at 15"},
        1},
+      // Mail after a section's closing cut line is mail, whatever its shape.
+      {"mail of the data's shape after the last section",
+       {{"a.uue", "\n" + cut + "begin 644 a.bin\n#86)C\n`\nend\n" + cut + "M" +
+                      std::string(60, '-') + "\nM" + std::string(60, '-') + "\n-- \nAnn\n"}},
+       false,
+       DecodeOutcome::kComplete,
+       {"opening a.uue", "named a.bin"},
+       1},
       {"an encoding between two sections",
        {{"a.uue", "\n" + cut + "begin 644 a.bin\n#86)C\n" + cut +
                       "\nbegin 644 b.bin\n#86)C\n`\nend\n\n" + cut + "#86)C\n`\nend\n" + cut}},

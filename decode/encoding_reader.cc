@@ -163,6 +163,15 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         take_tail(out);
         section_.found_data = true;
         section_.damage.end_of_section();
+        if (framed_) {
+          // The cut line right after it closes the section: what follows
+          // is mail, whatever its lines' shape, not a section it opens.
+          lines.mark();
+          Line after;
+          const bool closing = lines.next(after) && after.kind == LineKind::kCut;
+          lines.rewind();
+          if (closing) (void)lines.next(after);
+        }
         lines.start_mail();  // what follows is another mail's
         end = SectionEnd::kEndLine;
         return true;
