@@ -286,6 +286,7 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (ends_in_terminator) take_terminator(out);
     place_.previous = ends_in_terminator ? LineKind::kTerminator : LineKind::kData;
     file.skip(taken, taken_lines);
+    lines.data_lines_taken();
     any = true;
   }
 }
@@ -313,6 +314,7 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
     data_decoded(full_count_, static_cast<std::int64_t>(taken_lines), full_count_);
     place_.previous = LineKind::kData;
     file.skip(taken, taken_lines);
+    lines.data_lines_taken();
     any = true;
   }
 }

@@ -432,6 +432,7 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
   // sent, and it tells nothing of that. A line of "=3D" after such lines is
   // still judged by what follows it.
   const std::string outside = "M=1F" + std::string(57, 'A');
+  const std::string full = "M" + std::string(60, 'A') + "\n";
   std::string run, outside_bytes;
   for (int i = 0; i < 1500; ++i) {
     run += outside + "\n";
@@ -467,6 +468,16 @@ TEST(EncodingReader, HowAMailWasSentDecidesWhatItsEscapesAre) {
       {"lines of \"=1F\", then \"=3D\" in a mail sent as quoted-printable",
        "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + run + escaped + "\n" + kEnding,
        outside_bytes + qp_bytes, 0},
+      // A header block starts another mail, with or without a "From " line.
+      {"a mail sent as quoted-printable, then one sent as it is",
+       "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + full + escaped +
+           "\n\nFrom: a\nSubject: part 2\n\n" + escaped + "\n" + kEnding,
+       bytes_of(full) + qp_bytes + raw_bytes, 0},
+      {"... and one that says it was sent so too",
+       "Content-Transfer-Encoding: quoted-printable\n\n" + kBegin + full + escaped +
+           "\n\nSubject: part 2\ncontent-transfer-encoding: QUOTED-PRINTABLE\n\n" + escaped + "\n" +
+           kEnding,
+       bytes_of(full) + qp_bytes + qp_bytes, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

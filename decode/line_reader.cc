@@ -69,6 +69,13 @@ bool escapes_outside_form(std::string_view text) {
   return true;
 }
 
+// Whether `text` is the header that says how a mail was sent.
+bool says_transfer_encoding(std::string_view text) {
+  return text.size() > kTransferEncoding.size() &&
+         std::equal(kTransferEncoding.begin(), kTransferEncoding.end(), text.begin(),
+                    [](char a, char b) { return a == to_lower(b); });
+}
+
 // Whether `text` is a mail header: a name of letters, digits and "-", a
 // ":", then a blank or nothing ("Subject: part 2").
 bool is_header(std::string_view text) {
@@ -122,9 +129,7 @@ bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) c
 }
 
 LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKind kind) const {
-  if (text.size() > kTransferEncoding.size() &&
-      std::equal(kTransferEncoding.begin(), kTransferEncoding.end(), text.begin(),
-                 [](char a, char b) { return a == to_lower(b); })) {
+  if (says_transfer_encoding(text)) {
     std::string value;
     for (const char c : text.substr(kTransferEncoding.size())) {
       if (c != ' ' && c != '\t') value += to_lower(c);
@@ -187,8 +192,30 @@ std::size_t LineReader::plain_front(std::string_view text) {
 }
 
 void LineReader::learn_headers(std::string_view text) {
+  const bool after_empty = previous_empty_;
+  previous_empty_ = text.empty();
   switch (headers_) {
     case Headers::kPast:
+      // A header block after an empty line may start another mail, one
+      // saved without its "From " line.
+      if (after_empty && is_header(text)) {
+        headers_ = Headers::kNext;
+        next_block_ = {1, says_transfer_encoding(text)};
+      }
+      return;
+    case Headers::kNext:
+      if (text.empty()) {
+        headers_ = Headers::kPast;
+        // Two headers or more, then an empty line: a mail's header block.
+        // One that says nothing of how its mail was sent tells a mail sent
+        // as it is, whatever the mail before it was.
+        if (next_block_.headers >= 2 && !next_block_.says_escapes) escapes_ = MailEscapes::kPlain;
+      } else if (is_header(text)) {
+        ++next_block_.headers;
+        next_block_.says_escapes = next_block_.says_escapes || says_transfer_encoding(text);
+      } else if (text.front() != ' ' && text.front() != '\t') {
+        headers_ = Headers::kPast;  // mail text
+      }
       return;
     case Headers::kBefore:
       if (is_header(text)) {
@@ -264,6 +291,7 @@ void LineReader::start_text() {
   quote_.clear();
   escapes_ = MailEscapes::kUnknown;
   headers_ = Headers::kBefore;
+  previous_empty_ = false;
 }
 
 bool LineReader::next_raw(TextLine& line) {

@@ -48,10 +48,17 @@ class LineReader {
   void start_mail() {
     escapes_ = MailEscapes::kUnknown;
     headers_ = Headers::kBefore;
+    previous_empty_ = false;
   }
 
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
+  // Lines of data were taken straight from the file, not through next():
+  // they tell of the mail what any data line does (it is past its headers).
+  void data_lines_taken() {
+    headers_ = Headers::kPast;
+    previous_empty_ = false;
+  }
 
   // Starts recording the lines read, to be given back by rewind(). Marks
   // nest: each rewind() gives back what was read since its own mark().
@@ -160,8 +167,17 @@ class LineReader {
   // not the three characters. Sent as it is, only a line that can be no
   // data line as it stands is tried with its escapes undone.
   MailEscapes escapes_ = MailEscapes::kUnknown;
-  enum class Headers { kBefore, kIn, kPast };
+  // Where the mail's header block stands: before the line read, in it,
+  // past it, or perhaps in the next mail's, which a header after an empty
+  // line may start.
+  enum class Headers { kBefore, kIn, kPast, kNext };
   Headers headers_ = Headers::kBefore;
+  bool previous_empty_ = false;
+  struct NextBlock {
+    int headers = 0;
+    bool says_escapes = false;  // a Content-Transfer-Encoding header among them
+  };
+  NextBlock next_block_;
   std::string first_;     // the first line of a quoted-printable one, kept
   std::string restored_;  // a line with quoted-printable undone
 };
