@@ -80,6 +80,14 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\nM\n#86)C\n \nend\n", "a.bin"},       // the short last line
       {"begin 6 a.bin\nM\n#86)C\nHello\n", std::nullopt},     // a short line is last
       {"begin 6 a.bin\n#\nM\n", std::nullopt},
+      // A begin line as a mail sent as quoted-printable carries it: broken
+      // by its length, or with escapes.
+      {"Content-Transfer-Encoding: quoted-printable\n\nbegin 644 " + std::string(65, 'n') +
+           "=\nnnn.bin\n#86)C\n",
+       std::string(68, 'n') + ".bin"},
+      {"begin 644 " + std::string(65, 'n') + "=\nnnn.bin\n#86)C\n", std::string(68, 'n') + ".bin"},
+      {"Content-Transfer-Encoding: quoted-printable\n\nbegin 644 a=3Db.bin\n#86)C\n", "a=b.bin"},
+      {"begin 644 a=\nbc.bin\n#86)C\n", std::nullopt, 1},  // no mail program breaks it there
       // After a mode no encoder writes, two lines of data, the terminator
       // one of them; one is mail text of the data's shape.
       {"begin 5 hours of work\nOK\nend\n", std::nullopt},
@@ -108,10 +116,11 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
     if (!begin) continue;
     EXPECT_EQ(begin->name, *c.name);
     EXPECT_FALSE(begin->name_cut);
-    // The line after it is read next.
+    // The line after it (after its parts, when a mail program broke it) is
+    // read next.
     Line line;
     ASSERT_TRUE(text.lines.next(line));
-    EXPECT_EQ(line.number, begin->line + 1);
+    EXPECT_GT(line.number, begin->line);
     EXPECT_NE(line.kind, LineKind::kText);
   }
 }

@@ -111,6 +111,12 @@ bool LineReader::escapes_tell_nothing(std::string_view text) const {
 
 bool LineReader::may_be_quoted_printable(std::string_view text, LineKind kind) const {
   if (text.find('=') == std::string_view::npos) return false;
+  // A begin line that a mail program broke by its length (a long name), or
+  // that holds escapes where the mail says it was sent so.
+  if (kind == LineKind::kBegin) {
+    return escapes_ == MailEscapes::kQuotedPrintable ||
+           (escapes_ == MailEscapes::kUnknown && text.back() == '=');
+  }
   switch (escapes_) {
     case MailEscapes::kPlain:
       // Only a line that cannot be data as it stands.
@@ -401,7 +407,9 @@ bool LineReader::restore_quoted_printable(std::string_view first, std::size_t ma
   bool broken = false;
   bool whole = false;  // the last part read ends the line
   restored_.clear();
-  while (restored_.size() < kMaxDataLine) {
+  // A begin line may be as long as a line is kept (a long name).
+  const std::size_t longest = kind == LineKind::kBegin ? kMaxLineKept : kMaxDataLine;
+  while (restored_.size() < longest) {
     if (!undo_quoted_printable(part, restored_)) {
       sent_length += part_marks + part.size();
       whole = true;
@@ -429,6 +437,8 @@ bool LineReader::restore_quoted_printable(std::string_view first, std::size_t ma
     const bool quoted = escapes_ == MailEscapes::kQuotedPrintable;
     const bool taken =
         (is_data(restored) && (!broken || sent_length > kLongestMailLine)) ||
+        (kind == LineKind::kBegin && restored == LineKind::kBegin &&
+         (quoted || (broken && sent_length > kLongestMailLine))) ||
         (!broken &&
          (restored == LineKind::kEnd ||
           (restored == LineKind::kStripped &&
