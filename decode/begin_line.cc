@@ -60,11 +60,12 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
       case LineKind::kData:
       case LineKind::kStripped:
       case LineKind::kOdd: {
-        // A rule ("----", "==") is mail's; right after a begin line as
-        // encoders write it, one is data only where the data's end follows
-        // ("!!": one byte, its blanks stripped).
-        const bool rule = is_rule(line.text);
-        if (last_short || (rule && (read > 0 || !as_encoders_write))) return false;
+        // A rule ("----", "==") right after a begin line is mail's; after
+        // one as encoders write it, it is data where more data or the
+        // data's end follows ("!!": one byte, its blanks stripped). Among
+        // the data, it is a line like any other (",,": 12 zero bytes).
+        const bool rule = read == 0 && is_rule(line.text);
+        if (last_short || (rule && !as_encoders_write)) return false;
         const int count = six_bit_value(line.text.front());
         if (data_lines == 0) full = count;
         if (count > full) return false;
@@ -83,7 +84,9 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (kind == LineKind::kEmpty && data_lines == 0 && !as_encoders_write) return false;
         const bool empty_file = data_lines == 0;
         ++data_lines;
-        if (kind == LineKind::kTerminator && !empty_file && data_lines >= needed) return true;
+        // After a data line the terminator ends the data; after lines
+        // stripped of their blanks alone, the end line must follow it.
+        if (kind == LineKind::kTerminator && whole_line_read && data_lines >= needed) return true;
         if (!lines.next(line)) return false;
         if (line.kind == LineKind::kEnd) return data_lines >= needed || empty_file;
         return framed && line.kind == LineKind::kCut && data_lines >= needed;

@@ -100,6 +100,10 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 0 a.bin\n`\nend\n", "a.bin"},
       {"begin 7 a.bin\n`\nend\n", "a.bin"},
       {"begin 44 a.bin\n`\nend\n", "a.bin"},
+      // Lines stripped of their blanks alone are data where the end line
+      // follows: a signature's "-- " and a blank are not.
+      {"begin 2 hours earlier tomorrow.\n--=20\n=20\nMEMO\n", std::nullopt},
+      {"begin 644 a.bin\n,\n,,\n,\n\nend\n", "a.bin"},  // zeros, a line of them a rule's shape
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
       {"begin 644 a.bin\n!!\n \nend\n", "a.bin"},
