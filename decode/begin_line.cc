@@ -60,11 +60,12 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
       case LineKind::kData:
       case LineKind::kStripped:
       case LineKind::kOdd: {
-        // A rule ("----", "==") right after a begin line is mail's; after
-        // one as encoders write it, it is data where more data or the
-        // data's end follows ("!!": one byte, its blanks stripped). Among
-        // the data, it is a line like any other (",,": 12 zero bytes).
-        const bool rule = read == 0 && is_rule(line.text);
+        // A rule ("----", "==") after a begin line no encoder writes so is
+        // mail's. After one as encoders write it, a rule is a line like any
+        // other (",,": 12 zero bytes, their blanks stripped), but right
+        // after the begin line it is data only where more data or the
+        // data's end follows ("!!": one byte).
+        const bool rule = is_rule(line.text) && (read == 0 || !as_encoders_write);
         if (last_short || (rule && !as_encoders_write)) return false;
         const int count = six_bit_value(line.text.front());
         if (data_lines == 0) full = count;

@@ -103,6 +103,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // Lines stripped of their blanks alone are data where the end line
       // follows: a signature's "-- " and a blank are not.
       {"begin 2 hours earlier tomorrow.\n--=20\n=20\nMEMO\n", std::nullopt},
+      {"begin 2 hours later tomorrow.\n--=20\n---------------------\n", std::nullopt},
       {"begin 644 a.bin\n,\n,,\n,\n\nend\n", "a.bin"},  // zeros, a line of them a rule's shape
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},

@@ -349,7 +349,9 @@ bool LineReader::next(Line& line) {
     if (const std::size_t marks = quote_marks(raw.text)) {
       const LineKind quoted = kind_of(raw.text.substr(marks), form_);
       if (quoted == LineKind::kBegin || quoted == LineKind::kCut) {
-        line.quote_marks = raw.text.substr(0, marks);
+        // Kept: reading on over a begin line's soft breaks moves the line.
+        marks_shown_.assign(raw.text.substr(0, marks));
+        line.quote_marks = marks_shown_;
         text = raw.text.substr(marks);
         kind = quoted;
       }

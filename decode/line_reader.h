@@ -154,7 +154,8 @@ class LineReader {
     MailEscapes shown = MailEscapes::kUnknown;
   };
   LookedAhead ahead_;
-  std::string current_;  // the given-back line being read
+  std::string current_;      // the given-back line being read
+  std::string marks_shown_;  // the quote marks of the begin or cut line read
   // Where recorded_ stood at each mark() not yet rewound; lines are
   // recorded while any is.
   std::vector<std::size_t> marks_;
