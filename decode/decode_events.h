@@ -77,6 +77,10 @@ class DecodeEvents {
   // of them, numbered `first` to `last`.
   virtual void later_sections_unread(const std::string& first, const std::string& last,
                                      std::int64_t count, const std::string& output) = 0;
+  // The output could not be vouched for (told before) and a file stood at
+  // its name: that file is kept as it was, and the output stands beside it
+  // at `beside`.
+  virtual void put_beside(const std::string& output, const std::string& beside) = 0;
 };
 
 #endif  // DECODE_DECODE_EVENTS_H_

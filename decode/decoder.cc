@@ -88,6 +88,9 @@ struct Decoding {
   // replace.
   RunFiles& run;
   EarlierOutput earlier = EarlierOutput::kNone;  // which of them the output refused is
+  // What was told of the encoding being decoded leaves its output in doubt:
+  // its data ended without the end line, or damage was seen.
+  bool doubtful = false;
   // Tells of a begin line with no data after it, met in the file being read.
   const std::function<void(const BeginLine&)> no_data_after = [this](const BeginLine& begin) {
     events.begin_line_without_data(section, begin.name, begin.line);
@@ -158,6 +161,7 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
     rules.regular_only = true;
   }
   d.events.output_named(d.output_name);
+  d.doubtful = false;
   // Asked again when the output is put in place: what it refers to lives
   // as long as the decoding.
   d.earlier = EarlierOutput::kNone;
@@ -189,9 +193,12 @@ bool start_output(Decoding& d, const BeginLine& begin, bool first_encoding) {
 }
 
 // Closes the output of an encoding; false after telling of a failed write.
+// An output in doubt replaces no file: it is put beside one standing at its
+// name.
 bool close_output(Decoding& d) {
   if (!d.output.is_open()) return true;
-  if (!d.output.close()) {
+  std::string beside;
+  if (!(d.doubtful ? d.output.close_beside(beside) : d.output.close())) {
     if (d.output.not_put_in_place()) {
       d.events.not_put_in_place(d.output_name, d.output.failure_reason());
     } else {
@@ -199,6 +206,7 @@ bool close_output(Decoding& d) {
     }
     return false;
   }
+  if (!beside.empty()) d.events.put_beside(d.output_name, beside);
   // Known only now: a file thrown away may leave its number to another.
   if (d.output_identity_known) d.run.decoded_outputs.insert(d.output_identity);
   return true;
@@ -261,6 +269,7 @@ void report_cut_short(Decoding& d, const std::vector<UnclosedSection>& unclosed,
                       std::int64_t most_lines) {
   for (const UnclosedSection& section : unclosed) {
     d.events.section_cut_short(section.name, d.output_name, section.data_lines, most_lines);
+    d.doubtful = true;
   }
 }
 
@@ -285,6 +294,7 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
       return {end, DecodeOutcome::kReadFailed};
     }
     if (!facts.found_data && end != SectionEnd::kBeginLine) {
+      d.doubtful = true;
       d.events.no_data(d.merging);
       // With merging, what the section held, and what the merge leaves
       // unread, are told too.
@@ -296,7 +306,10 @@ EncodingEnd decode_encoding(Decoding& d, const BeginLine& begin) {
       }
       return {end, DecodeOutcome::kNoData};
     }
-    if (facts.damage.any()) d.events.damage_found(d.section, d.output_name, facts.damage);
+    if (facts.damage.any()) {
+      d.events.damage_found(d.section, d.output_name, facts.damage);
+      d.doubtful = true;
+    }
     for (const auto& [name, line] : facts.begin_lines_without_data) {
       d.events.begin_line_without_data(d.section, name, line);
     }
@@ -392,6 +405,7 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
     }
     if (end.how != SectionEnd::kEndLine) {
       d.events.incomplete(d.output_name);
+      d.doubtful = true;
       outcome = DecodeOutcome::kIncomplete;
     }
     if (d.merging) report_later_sections(d, d.number);

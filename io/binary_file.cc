@@ -136,14 +136,19 @@ void BinaryWriter::hand_over() {
   end_ = 0;
 }
 
-bool BinaryWriter::close() {
+bool BinaryWriter::close() { return close_into(nullptr); }
+
+bool BinaryWriter::close_beside(std::string& beside) { return close_into(&beside); }
+
+bool BinaryWriter::close_into(std::string* beside) {
+  if (beside != nullptr) beside->clear();
   if (!output_.is_open()) return !failed();
   wait_for_writer();
   write_all(buffer_.get(), end_);
   end_ = 0;
   if (failed()) {
     output_.discard();
-  } else if (!output_.finish()) {
+  } else if (!(beside != nullptr ? output_.finish_beside(*beside) : output_.finish())) {
     replace_failed_ = true;
     failed_.store(true, std::memory_order_relaxed);
   }

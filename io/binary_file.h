@@ -94,6 +94,10 @@ class BinaryWriter {
   // anything written to this file failed, or the replacing did, and then
   // the target is untouched and nothing of the new file is left.
   bool close();
+  // As close(), for an output that cannot be vouched for: a file standing
+  // at the name stays, and the output is put beside it, under the name
+  // `beside` gets (OutputFile::finish_beside).
+  bool close_beside(std::string& beside);
   // Abandons the file: nothing more is written, the target is untouched and
   // nothing of the new file is left. After a failed read, say, so that a
   // file cut short never stands in place of a whole one.
@@ -113,6 +117,8 @@ class BinaryWriter {
  private:
   // Gives the full buffer to the background thread and takes the other.
   void hand_over();
+  // close(), or with `beside` close_beside().
+  bool close_into(std::string* beside);
   // Waits until the background thread has written what it was given.
   void wait_for_writer();
   void write_all(const unsigned char* data, std::size_t size);

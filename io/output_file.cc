@@ -240,6 +240,27 @@ bool OutputFile::finish() {
   return done;
 }
 
+bool OutputFile::finish_beside(std::string& beside) {
+  beside.clear();
+  if (file_ == kNoFile || temporary_.empty()) return finish();
+  const bool closed = close_file(file_);
+  file_ = kNoFile;
+  Placed placed = closed ? place_file(temporary_, target_) : Placed::kFailed;
+  for (int number = 1; placed == Placed::kNameTaken; ++number) {
+    beside = target_ + ".partial" + (number > 1 ? std::to_string(number) : "");
+    placed = place_file(temporary_, beside);
+  }
+  if (placed == Placed::kFailed) {
+    error_ = last_system_error();
+    beside.clear();
+    remove_file(temporary_);
+  }
+  not_put_in_place_ = closed && placed == Placed::kFailed;
+  registered_.reset();
+  temporary_.clear();
+  return placed == Placed::kPlaced;
+}
+
 void OutputFile::discard() {
   if (file_ != kNoFile) close_file(file_);
   file_ = kNoFile;

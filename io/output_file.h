@@ -85,6 +85,13 @@ class OutputFile {
   // device, a second name, an input). False, with the target untouched and
   // the temporary file removed, when anything failed or is refused.
   bool finish();
+  // As finish(), for an output that cannot be vouched for (its data cut
+  // short or damaged): where a file stands at the name, it is kept as it
+  // is, and the output is put beside it under a name of its own where
+  // nothing stands ("big.zip.partial", else "big.zip.partial2", ...), given
+  // in `beside`. Where nothing stands, the output takes the name and
+  // `beside` is "".
+  bool finish_beside(std::string& beside);
   // Closes the file and removes it; the target is untouched. (A device
   // written straight into keeps what it was given.)
   void discard();

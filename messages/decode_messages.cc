@@ -173,6 +173,12 @@ void DecodeMessages::incomplete(const std::string& output) {
   warned_ = true;
 }
 
+void DecodeMessages::put_beside(const std::string& output, const std::string& beside) {
+  print("    ", shown(output), " is kept as it was: what was decoded is in ", shown(beside),
+        ".\r\n");
+  warned_ = true;
+}
+
 void DecodeMessages::later_sections_unread(const std::string& first, const std::string& last,
                                            std::int64_t count, const std::string& output) {
   if (count == 1) {

@@ -35,6 +35,7 @@ class DecodeMessages : public DecodeEvents {
   void section_cut_short(const std::string& section, const std::string& output, std::int64_t lines,
                          std::int64_t most_lines) override;
   void incomplete(const std::string& output) override;
+  void put_beside(const std::string& output, const std::string& beside) override;
   void later_sections_unread(const std::string& first, const std::string& last, std::int64_t count,
                              const std::string& output) override;
 

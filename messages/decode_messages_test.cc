@@ -202,12 +202,14 @@ TEST_F(DecodeWords, MergeEndsAtAMissingSection) {
                 "y.out.\r\n"),
             std::string::npos);
   std::filesystem::remove("y.7");
+  std::filesystem::remove("y.out");  // else it would be kept, the output put beside it
   EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
   EXPECT_TRUE(take_console_output().ends_with(
       "    A later section, y.4, was not read: its data is not in y.out.\r\n"));
 
   // In the menu, the warning waits for a key before the menu comes back.
   settings_.interactive = 1;
+  std::filesystem::remove("y.out");
   EXPECT_EQ(decode("y", true), DecodeOutcome::kIncomplete);
   EXPECT_TRUE(take_console_output().ends_with(
       "    ...assuming no more sections.    Press any key to continue...\r\n"
@@ -484,6 +486,49 @@ TEST_F(DecodeWords, UnopenableOutputWaitsOnlyWhenInteractive) {
                   std::string(interactive ? "Press any key to continue...\r\n" : ""));
     EXPECT_EQ(take_key_waits(), interactive);
   }
+}
+
+TEST_F(DecodeWords, AnOutputInDoubtReplacesNoFile) {
+  // Cut short or damaged, a decoding leaves a file standing at its name as
+  // it was and puts what it decoded beside it, under a name where nothing
+  // stands; where nothing stood, it takes the name. A whole one replaces.
+  const std::string opening =
+      "Opening input file in.txt for decoding...\r\n"
+      "    uudecoded output file will be named x\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    DecodeOutcome outcome;
+    std::string told;
+  } cases[] = {
+      {"cut short", "begin 644 x\n#86)C\n", DecodeOutcome::kIncomplete,
+       "    No end line found: x may be incomplete.\r\n"},
+      {"damaged", "begin 644 x\n#86)C\n#86)C\t\n#86)C\n`\nend\n", DecodeOutcome::kComplete,
+       "    in.txt: 1 damaged data line skipped, the first at line 3: x is likely corrupt.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string name : {"x", "x.partial", "x.partial2"}) std::remove(name.c_str());
+    write_file("in.txt", c.text);
+    write_file("x", "old precious");
+    for (const std::string beside : {"x.partial", "x.partial2"}) {
+      EXPECT_EQ(decode("in.txt"), c.outcome);
+      EXPECT_EQ(take_console_output(), opening + c.told + "    x is kept as it was: what was " +
+                                           "decoded is in " + beside + ".\r\n");
+      EXPECT_EQ(read_file("x"), "old precious");
+      EXPECT_EQ(read_file(beside).substr(0, 3), "abc");
+    }
+    EXPECT_EQ(count_files(), 4);  // in.txt, x and the two beside it
+    std::remove("x");
+    EXPECT_EQ(decode("in.txt"), c.outcome);
+    EXPECT_EQ(take_console_output(), opening + c.told);
+    EXPECT_EQ(read_file("x").substr(0, 3), "abc");
+  }
+  EXPECT_EQ(run_.exit_status(), 1);
+  write_file("in.txt", "begin 644 x\n#86)C\n`\nend\n");
+  write_file("x", "old precious");
+  EXPECT_EQ(decode("in.txt"), DecodeOutcome::kComplete);
+  EXPECT_EQ(read_file("x"), "abc");
 }
 
 TEST_F(DecodeWords, WriteFailuresLeaveTheOutputAsItWas) {

@@ -120,6 +120,8 @@ class Base64Form(PelkanCase):
         }
         for what, (text, said, written) in cases.items():
             with self.subTest(what=what):
+                if self.exists("out.bin"):  # else it is kept, and what is there put beside it
+                    os.remove(self.path("out.bin"))
                 out = self.decode(text, status=EXIT_WARNED)
                 self.assertIn(said, out)
                 self.assertEqual(self.read("out.bin"), written)

@@ -109,6 +109,8 @@ class DamagedInput(PelkanCase):
                 lines[29] += added  # line 30 of big.5: the empty line and the cut line come first
                 damaged[4] = b"\r\n".join(lines)
                 self.write_series(damaged)
+                if self.exists("big.zip"):  # else it is kept, and what is there put beside it
+                    os.remove(self.path("big.zip"))
                 out = self.decode("-m", "-dbig", status=EXIT_WARNED if damage else 0)
                 if not damage:
                     for warning in WARNINGS:

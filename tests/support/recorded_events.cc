@@ -126,6 +126,10 @@ void RecordedDecodeEvents::data_passed_over(const std::string& section, std::int
 void RecordedDecodeEvents::incomplete(const std::string& output) {
   events.push_back("incomplete " + output);
 }
+void RecordedDecodeEvents::put_beside(const std::string& output, const std::string& beside) {
+  events.push_back("put beside " + output + ": " + beside);
+}
+
 void RecordedDecodeEvents::later_sections_unread(const std::string& first, const std::string& last,
                                                  std::int64_t count, const std::string& output) {
   events.push_back("unread " + first + " to " + last + " (" + std::to_string(count) + ") of " +
