@@ -24,10 +24,13 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/mail_model.h"
 #include "fuzz/mail_oracle.h"
+#include "tests/support/encoded_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -90,6 +93,9 @@ int generate(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   auto last_report = start;
   bool unreproducible = false;
+  // The broken promises' names and inputs, printed again at the end, where
+  // a log cut to its last lines still shows what replays them.
+  std::vector<std::pair<std::string, std::string>> broken;
   std::uint64_t done = 0;
   for (;; ++done) {
     const auto now = std::chrono::steady_clock::now();
@@ -122,6 +128,15 @@ int generate(const Options& options) {
       unreproducible = true;
     }
     if (!options.findings.empty()) write_input(options.findings / name, choices.recorded());
+    if (judgement.verdict == Verdict::kBroken && broken.size() < 10) {
+      broken.emplace_back(name, choices.recorded());
+    }
+  }
+  for (const auto& [name, input] : broken) {
+    std::printf(
+        "%s, its input in base64 (replay: base64 -d > input; mail_property --show "
+        "input):\n%s\n",
+        name.c_str(), base64(input).c_str());
   }
   std::printf(
       "%llu scenarios, seed %llu: %llu whole and silent, %llu told and clipped, %llu told but "
