@@ -46,15 +46,20 @@ bool written_by_mail_programs(std::string_view text, std::size_t at) {
          (escaped == '.' && text.size() == 3);
 }
 
-// Whether `text` holds escapes, all of them ones a mail program writes.
-bool escapes_of_mail_programs(std::string_view text) {
-  bool any = false;
+// What the "=" in `text` are to a mail program.
+enum class Escapes {
+  kNone,          // none but a soft break at its end
+  kMailPrograms,  // escapes, all of them ones a mail program writes
+  kOther,         // an "=" that starts no escape, or an escape no mail program writes
+};
+Escapes escapes_in(std::string_view text) {
+  Escapes found = Escapes::kNone;
   for (std::size_t at = text.find('='); at != std::string_view::npos; at = text.find('=', at + 1)) {
     if (at + 1 == text.size()) continue;  // a soft break
-    if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) return false;
-    any = true;
+    if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) return Escapes::kOther;
+    found = Escapes::kMailPrograms;
   }
-  return any;
+  return found;
 }
 
 // Whether every "=" in `text` starts an escape of a byte outside the form
@@ -147,14 +152,7 @@ LineReader::MailEscapes LineReader::escapes_shown(std::string_view text, LineKin
     // An "=" that starts no escape, or an escape no mail program writes (of
     // a character of the form other than "=", a blank at the line's end or
     // a line's lone "."): a mail sent as quoted-printable has none.
-    for (std::size_t at = text.find('='); at != std::string_view::npos;
-         at = text.find('=', at + 1)) {
-      if (at + 1 == text.size()) continue;  // a soft break
-      if (!starts_escape(text, at) || !written_by_mail_programs(text, at)) {
-        return MailEscapes::kPlain;
-      }
-    }
-    return MailEscapes::kUnknown;
+    return escapes_in(text) == Escapes::kOther ? MailEscapes::kPlain : MailEscapes::kUnknown;
   }
   // A line too long for a data line that its escapes, undone, make one.
   std::string undone;
@@ -376,7 +374,7 @@ bool LineReader::next(Line& line) {
     // When nothing tells, the line is read as it stands; if its escapes
     // are those a mail program writes ("=3D" for "=") and undone they too
     // make a line of the encoding, which reading is right no one can tell.
-    if (escapes_ == MailEscapes::kUnknown && escapes_of_mail_programs(text)) {
+    if (escapes_ == MailEscapes::kUnknown && escapes_in(text) == Escapes::kMailPrograms) {
       std::string undone;
       const LineKind undone_kind =
           undo_quoted_printable(text, undone) ? LineKind::kText : kind_of(undone, form_);
