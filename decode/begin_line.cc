@@ -13,13 +13,47 @@ bool is_rule(std::string_view text) {
   return text.size() >= 2 && text.find_first_not_of(text.front()) == std::string_view::npos;
 }
 
-// Whether `line` has the shape of a data line, or of the terminator, and is
-// no rule. A line shorter than its count, alone, is not: "OK" is mail text
-// as often.
-bool data_shaped(const Line& line) {
-  return (line.kind == LineKind::kData || line.kind == LineKind::kOdd ||
-          line.kind == LineKind::kTerminator) &&
-         !is_rule(line.text);
+// So many lines of mail text or damage may stand between the data's first
+// lines.
+constexpr int kLinesToResume = 4;
+// So many lines of mail text may end a section of a series after its data.
+constexpr int kLinesToEndOfSection = 64;
+
+// Whether the data may go on after a line of it just read: the next line
+// is the data's (a data line, or one stripped of its blanks, the
+// terminator, the end line, a cut line between sections), or the text or
+// its mail ends there after empty lines or none, as an encoding a mailer cut
+// short does; or after a few lines of other text (damage) a data line, the
+// terminator or the end line comes. In a section of a series, the data may
+// also go on in the next section, after the mail text that ends this one.
+// Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
+// encoding) makes it mail text of the data's shape.
+bool data_goes_on(LineReader& lines) {
+  Line line;
+  bool read = lines.next(line);
+  while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
+  if (!read || starts_mail(line.text)) return true;
+  const int most_passed = lines.text_goes_on() ? kLinesToEndOfSection : kLinesToResume;
+  for (int passed = 0;; ++passed) {
+    switch (line.kind) {
+      case LineKind::kData:
+      case LineKind::kTerminator:
+      case LineKind::kEnd:
+      case LineKind::kCut:
+        return true;
+      case LineKind::kStripped:
+      case LineKind::kOdd:
+        if (passed == 0) return true;
+        break;
+      case LineKind::kBegin:
+        return false;
+      default:
+        if (starts_mail(line.text)) return false;
+        break;
+    }
+    if (passed == most_passed) return false;
+    if (!lines.next(line)) return lines.text_goes_on();
+  }
 }
 
 // So many stripped lines in a row after a begin line are data whatever
@@ -35,7 +69,10 @@ constexpr int kLinesLookedAhead = 64;
 // right before its end line, is evidence of its own whatever its mode. Lines
 // stripped of their trailing blanks count where what follows them shows
 // them data: a data line of the full count, the terminator, the end line,
-// or in a `framed` encoding the cut line closing its first section. Every
+// or in a `framed` encoding the cut line closing its first section. The
+// data line that completes the evidence counts only where the data may go
+// on after it (data_goes_on): an encoding cut short after it, yes; mail
+// text right after it, no. Every
 // such line but the last has the count of the first, and after a data line
 // that writes zero as "`" no line is stripped.
 bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
@@ -48,7 +85,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   }
   const int needed = as_encoders_write ? 1 : 2;
   int data_lines = 0;  // the terminator among them
-  int full = 0;        // the count of the first
+  int full = -1;       // the count of the first whole or stripped one
   bool last_short = false;
   bool whole_line_read = false;  // a data line, not a stripped one
   bool zero_as_backtick = false;
@@ -67,14 +104,17 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         // data's end follows ("!!": one byte).
         const bool rule = is_rule(line.text) && (read == 0 || !as_encoders_write);
         if (last_short || (rule && !as_encoders_write)) return false;
-        const int count = six_bit_value(line.text.front());
-        if (data_lines == 0) full = count;
-        if (count > full) return false;
         ++data_lines;
         if (line.text.find('`') != std::string_view::npos) zero_as_backtick = true;
-        if (kind == LineKind::kData && !rule) {
-          whole_line_read = true;
-          if (count == full && data_lines >= needed) return true;
+        if (kind != LineKind::kStripped) whole_line_read = true;
+        // A line with a character outside the form is a damaged one, its
+        // count perhaps among what was damaged: it tells no count.
+        if (kind == LineKind::kOdd) break;
+        const int count = six_bit_value(line.text.front());
+        if (full < 0) full = count;
+        if (count > full) return false;
+        if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
+          return data_goes_on(lines);
         }
         last_short = count < full;
         break;
@@ -112,15 +152,8 @@ BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool fra
   const Form before = lines.form();
   lines.set_form(fields ? fields->form : before);
   lines.mark();
-  bool data = reads_as_data(lines, framed, as_encoders_write);
+  const bool data = reads_as_data(lines, framed, as_encoders_write);
   lines.rewind();
-  if (!data && as_encoders_write) {
-    // Cut short, perhaps: a line of the data's shape after it will do.
-    Line line;
-    lines.mark();
-    data = lines.next(line) && data_shaped(line);
-    lines.rewind();
-  }
   lines.set_form(before);
   if (data) return BeginVerdict::kEncoding;
   return as_encoders_write ? BeginVerdict::kNoData : BeginVerdict::kMailText;

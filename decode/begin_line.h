@@ -24,14 +24,15 @@ struct BeginLine {
 
 // What a begin line is, judged with the lines after it.
 enum class [[nodiscard]] BeginVerdict{
-    // Its data follows: a data line (after a begin line no encoder writes
-    // so, one that the data goes on after); the terminator (or the empty line
-    // a mailer makes of a blank one) and the end line, for an empty file; lines
-    // stripped of their trailing blanks that the data, the terminator or the
-    // end line follows; or, in a framed encoding, the cut line that closes its
-    // first section. A begin line as encoders write it (a mode of three
-    // digits or more) with a line of the data's shape after it begins an
-    // encoding too: one cut short.
+    // Its data follows: after a begin line as encoders write it (a mode of
+    // three or four digits), a line of the data; after any other, two, the
+    // terminator one of them; whatever the mode, the terminator and the end
+    // line of an empty file. The line that completes that is followed by
+    // more of the data, its end, or the end of the text or of its mail (an
+    // encoding cut short), not by mail text; lines stripped of their
+    // trailing blanks count where the data, the terminator and the end
+    // line, or in a framed encoding the cut line that closes its first
+    // section, follow them.
     kEncoding,
     // A begin line as encoders write it, but nothing after it is data: told,
     // and nothing is made of it.

@@ -105,6 +105,14 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 2 hours earlier tomorrow.\n--=20\n=20\nMEMO\n", std::nullopt},
       {"begin 2 hours later tomorrow.\n--=20\n---------------------\n", std::nullopt},
       {"begin 644 a.bin\n,\n,,\n,\n\nend\n", "a.bin"},  // zeros, a line of them a rule's shape
+      // The line that completes the evidence is followed by more of the
+      // data, its end, or the end of the text, not by mail text alone.
+      {"begin 0644 the review\n*** IMPORTANT ***\nHere it is.\n\nbegin 644 a.txt\n#86)C\n`\nend\n",
+       "a.txt", 1},
+      {"begin 100 copies were printed\n`\nThanks,\n\nbegin 644 a.txt\n#86)C\n`\nend\n", "a.txt", 1},
+      {"begin 644 a.bin\n#86)C\nThanks,\n", std::nullopt, 1},
+      {"begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n", "a.bin"},  // damage, then the data goes on
+      {"begin 644 a.bin\n#86)C\n\nFrom b\n", "a.bin"},        // cut short at the mail's end
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
       {"begin 644 a.bin\n!!\n \nend\n", "a.bin"},

@@ -59,7 +59,9 @@ struct Decoding {
         events(events_in),
         merging(settings.merge_multiple_files),
         reading(reading_in),
-        run(run_in) {}
+        run(run_in) {
+    lines.texts_go_on(merging);
+  }
 
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty

@@ -72,6 +72,7 @@ Read read_series(const std::vector<std::string>& texts, LineReading reading) {
   Read read;
   file.open_text(texts.front());
   lines.start_text();
+  lines.texts_go_on(texts.size() > 1);  // as a merge reads its sections
   const std::optional<BeginLine> begin = find_begin_line(lines, [](const BeginLine&) {});
   EXPECT_TRUE(begin);
   if (!begin) return read;
@@ -158,7 +159,7 @@ TEST(EncodingReader, StrippedLinesAreDataWhereDataStands) {
        1,
        0},
       // Mail text: another count, or no data after it.
-      {"a signature after the data", {kBegin + full + "-- \nSender\n"}, a, 0, 0, 0},
+      {"a signature after the data", {kBegin + full + full + "-- \nSender\n"}, a + a, 0, 0, 0},
       {"a part line above the data", {kBegin + full, "PART 2 OF 5\n" + full}, a + a, 0, 0, 0},
       // Full-count lines after data but followed by text cannot be told.
       {"text after the data", {kBegin + full + cut + "Thanks!\n"}, a, 0, 1, 0},
@@ -278,8 +279,9 @@ TEST(EncodingReader, OneRuleForEveryLine) {
       // than the data around it: mail text, and damage where it stands.
       {"#86)C\nendpoints\n#86)C\n`\nend\n", "abcabc", SectionEnd::kEndLine, 0, 1},
       // Text that starts with "end" is no end line; mail text is never data.
-      {"#86)C\nendorsed by the list owner\n", "abc", SectionEnd::kEndOfText, 0, 0},
-      {"#86)C\nbegin 5 hours of work\nOK\nend of the week.\n", "abc", SectionEnd::kEndOfText, 0, 0},
+      {"#86)C\n#86)C\nendorsed by the list owner\n", "abcabc", SectionEnd::kEndOfText, 0, 0},
+      {"#86)C\n#86)C\nbegin 5 hours of work\nOK\nend of the week.\n", "abcabc",
+       SectionEnd::kEndOfText, 0, 0},
       {"#86)C\nsome text\n\n#86)C\nend\n", "abcabc", SectionEnd::kEndLine, 0, 0},
   };
   for (const Case& c : cases) {
@@ -313,8 +315,8 @@ TEST(EncodingReader, ALineBrokenByQuotedPrintableStartsALaterSection) {
 }
 
 TEST(EncodingReader, AnotherEncodingsBeginLineEndsTheData) {
-  const Read read = read_series({kBegin + "#86)C\nHi\n\nbegin 644 y.bin\n#86)D\n`\nend\n"});
-  EXPECT_EQ(read.bytes, "abc");
+  const Read read = read_series({kBegin + "#86)C\n#86)C\nHi\n\nbegin 644 y.bin\n#86)D\n`\nend\n"});
+  EXPECT_EQ(read.bytes, "abcabc");
   EXPECT_EQ(read.ends.back(), SectionEnd::kBeginLine);
 }
 

@@ -51,6 +51,11 @@ class LineReader {
     previous_empty_ = false;
   }
 
+  // The texts read are sections of a series: the data at the end of one
+  // may go on in the next.
+  void texts_go_on(bool go_on) { texts_go_on_ = go_on; }
+  bool text_goes_on() const { return texts_go_on_; }
+
   // The next line; false at the end of the text or after a read error.
   bool next(Line& line);
   // Lines of data were taken straight from the file, not through next():
@@ -156,6 +161,7 @@ class LineReader {
   LookedAhead ahead_;
   std::string current_;      // the given-back line being read
   std::string marks_shown_;  // the quote marks of the begin or cut line read
+  bool texts_go_on_ = false;
   // Where recorded_ stood at each mark() not yet rewound; lines are
   // recorded while any is.
   std::vector<std::size_t> marks_;
