@@ -119,13 +119,23 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         // only line.
         if (base64_width_unsure_) {
           base64_width_unsure_ = false;
-          if (!place_.after_data || count_of(line.text) > full_count_) base64_ended_ = true;
+          if (!place_.after_data || count_of(line.text) > full_count_) {
+            base64_ended_ = true;
+            base64_end_inferred_ = true;
+          }
         }
         // After the last line, the data has ended: "MEMO" below it is mail
-        // text, though base64 too.
+        // text, though base64 too. Where only mail text after a short first
+        // line told that it was the last, a line of its length may have
+        // been the data's, mail text standing between: that is said.
         if (base64_ended_) {
           settle(Follower::kText, out);
-          skip(line, false);
+          if (base64_end_inferred_ && count_of(line.text) == full_count_) {
+            section_.damage.skipped(1, line.number, LineCount{1, line.number});
+            place_.after_data = false;
+          } else {
+            skip(line, false);
+          }
           break;
         }
         // A line shorter than the encoding's lines stands only last: it is
@@ -517,6 +527,7 @@ void EncodingReader::skip(const Line& line, bool boundary) {
   if (base64_width_unsure_) {
     base64_width_unsure_ = false;
     base64_ended_ = true;
+    base64_end_inferred_ = true;
   }
 }
 

@@ -201,6 +201,8 @@ class EncodingReader {
   // The first base64 line was shorter than encoders commonly write theirs,
   // and what follows it has not yet shown whether it was the only line.
   bool base64_width_unsure_ = false;
+  // ... and mail text after it, no line of the data, told that it was.
+  bool base64_end_inferred_ = false;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };

@@ -625,6 +625,7 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
     std::vector<std::string> texts;
     std::string bytes;
     std::int64_t doubtful_decoded;
+    std::int64_t doubtful = 0;
   };
   const Case cases[] = {
       {"whole", {begin + full + last + "====\n"}, fifty, 0},
@@ -638,10 +639,18 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
        {begin + full + last + "Thanks,\n", "Hello,\n\nMEMO\n====\n"},
        fifty,
        0},
+      {"lines of 24 characters, mail text after the first",
+       {begin + "YWJjZGVmZ2hpamtsbW5vcHFy\nHere it is.\nYWJjZGVmZ2hpamtsbW5vcHFy\nbW5v\n====\n"},
+       "abcdefghijklmnopqr",
+       0,
+       1},
+      // "MEMO" there is as long as that line: it may have been the data's
+      // (lines of 4 characters), mail text between, and that is said.
       {"a short only line, the closing line in the next part",
        {begin + "GyaT\nThanks,\n", "Hello,\n\nMEMO\n====\n"},
        "\x1b\x26\x93",
-       0},
+       0,
+       1},
       // A short last line that no "=" fills may be mail text ("Best"): it
       // is the data's end only if the closing line comes, which is said.
       {"a short last line without =, mail text, then the closing line",
@@ -655,7 +664,7 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
     EXPECT_EQ(read.damaged(), 0);
-    EXPECT_EQ(read.doubtful(), 0);
+    EXPECT_EQ(read.doubtful(), c.doubtful);
     EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
   }
 }
