@@ -23,8 +23,8 @@ constexpr int kLinesToEndOfSection = 64;
 // is the data's (a data line, or one stripped of its blanks, the
 // terminator, the end line, a cut line between sections), or the text or
 // its mail ends there after empty lines or none, as an encoding a mailer cut
-// short does; or after a few lines of other text (damage) a data line, the
-// terminator or the end line comes. In a section of a series, the data may
+// short does; or after a few lines of other text (damage) a data line
+// comes. In a section of a series, the data may
 // also go on in the next section, after the mail text that ends this one.
 // Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
 // encoding) makes it mail text of the data's shape.
@@ -37,12 +37,13 @@ bool data_goes_on(LineReader& lines) {
   for (int passed = 0;; ++passed) {
     switch (line.kind) {
       case LineKind::kData:
+        return true;
       case LineKind::kTerminator:
       case LineKind::kEnd:
       case LineKind::kCut:
-        return true;
       case LineKind::kStripped:
       case LineKind::kOdd:
+        // Right after it; after mail text, "end" or "OK" is mail's too.
         if (passed == 0) return true;
         break;
       case LineKind::kBegin:
