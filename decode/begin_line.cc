@@ -16,16 +16,14 @@ bool is_rule(std::string_view text) {
 // So many lines of mail text or damage may stand between the data's first
 // lines.
 constexpr int kLinesToResume = 4;
-// So many lines of mail text may end a section of a series after its data.
-constexpr int kLinesToEndOfSection = 64;
 
 // Whether the data may go on after a line of it just read: the next line
 // is the data's (a data line, or one stripped of its blanks, the
 // terminator, the end line, a cut line between sections), or the text or
 // its mail ends there after empty lines or none, as an encoding a mailer cut
 // short does; or after a few lines of other text (damage) a data line
-// comes. In a section of a series, the data may
-// also go on in the next section, after the mail text that ends this one.
+// comes. In a section of a series, the data may also go on in the next
+// section, after the few lines of mail text alone that end this one.
 // Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
 // encoding) makes it mail text of the data's shape.
 bool data_goes_on(LineReader& lines) {
@@ -33,7 +31,9 @@ bool data_goes_on(LineReader& lines) {
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
   if (!read || starts_mail(line.text)) return true;
-  const int most_passed = lines.text_goes_on() ? kLinesToEndOfSection : kLinesToResume;
+  // Mail text alone up to the end of a series' section: its data may go on
+  // in the next.
+  bool mail_text_alone = true;
   for (int passed = 0;; ++passed) {
     switch (line.kind) {
       case LineKind::kData:
@@ -45,6 +45,7 @@ bool data_goes_on(LineReader& lines) {
       case LineKind::kOdd:
         // Right after it; after mail text, "end" or "OK" is mail's too.
         if (passed == 0) return true;
+        mail_text_alone = false;
         break;
       case LineKind::kBegin:
         return false;
@@ -52,8 +53,8 @@ bool data_goes_on(LineReader& lines) {
         if (starts_mail(line.text)) return false;
         break;
     }
-    if (passed == most_passed) return false;
-    if (!lines.next(line)) return lines.text_goes_on();
+    if (passed == kLinesToResume) return false;
+    if (!lines.next(line)) return lines.text_goes_on() && mail_text_alone;
   }
 }
 
