@@ -26,7 +26,7 @@ constexpr int kLinesToResume = 4;
 // section, after the few lines of mail text alone that end this one.
 // Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
 // encoding) makes it mail text of the data's shape.
-bool data_goes_on(LineReader& lines) {
+bool data_goes_on(LineReader& lines, int full) {
   Line line;
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
@@ -37,7 +37,13 @@ bool data_goes_on(LineReader& lines) {
   for (int passed = 0;; ++passed) {
     switch (line.kind) {
       case LineKind::kData:
-        return true;
+        // After mail text, one of no greater count than the data's first,
+        // and no rule: other encodings' data and mail's rules are not.
+        if (passed == 0 || (six_bit_value(line.text.front()) <= full && !is_rule(line.text))) {
+          return true;
+        }
+        mail_text_alone = false;
+        break;
       case LineKind::kTerminator:
       case LineKind::kEnd:
       case LineKind::kCut:
@@ -116,7 +122,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (full < 0) full = count;
         if (count > full) return false;
         if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
-          return data_goes_on(lines);
+          return data_goes_on(lines, full);
         }
         last_short = count < full;
         break;
