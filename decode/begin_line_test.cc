@@ -112,6 +112,10 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 100 copies were printed\n`\nThanks,\n\nbegin 644 a.txt\n#86)C\n`\nend\n", "a.txt", 1},
       {"begin 644 a.bin\n#86)C\nThanks,\n", std::nullopt, 1},
       {"begin 0644 the review\n*** IMPORTANT ***\nSee you soon.\nend\n", std::nullopt, 1},
+      {"begin 0644 the review\nM" + std::string(60, '-') + "\nHere is the next part:\nM" +
+           std::string(60, 'A') + "\n",
+       std::nullopt, 1},
+      {"begin 644 zero.bin\nM" + std::string(60, '`') + "\n", "zero.bin"},
       {"begin 0644 the review\n*** IMPORTANT ***\nBest\n\n---------------------\n", std::nullopt,
        1},
       {"begin 0644 the review\n*** IMPORTANT ***\nBest\nM" + std::string(60, 'A') + "\n",
