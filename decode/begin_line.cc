@@ -102,7 +102,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   int data_lines = 0;  // the terminator among them
   int full = -1;       // the count of the first whole or stripped one
   bool last_short = false;
-  bool whole_line_read = false;  // a data line, not a stripped one
+  bool whole_line_read = false;  // a data line, not a stripped or odd one ("about")
   bool zero_as_backtick = false;
   for (int read = 0; read < kLinesLookedAhead; ++read) {
     if (read > 0 && !lines.next(line)) return data_lines >= needed && whole_line_read;
@@ -121,7 +121,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (last_short || (rule && !as_encoders_write)) return false;
         ++data_lines;
         if (line.text.find('`') != std::string_view::npos) zero_as_backtick = true;
-        if (kind != LineKind::kStripped) whole_line_read = true;
+        if (kind == LineKind::kData) whole_line_read = true;
         // A line with a character outside the form is a damaged one, its
         // count perhaps among what was damaged: it tells no count.
         if (kind == LineKind::kOdd) break;

@@ -104,6 +104,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // follows: a signature's "-- " and a blank are not.
       {"begin 2 hours earlier tomorrow.\n--=20\n=20\nMEMO\n", std::nullopt},
       {"begin 2 hours later tomorrow.\n--=20\n---------------------\n", std::nullopt},
+      {"begin 2 hours later tomorrow.\n--=20\nabout\n", std::nullopt},  // "about": an odd line
       {"begin 644 a.bin\n,\n,,\n,\n\nend\n", "a.bin"},  // zeros, a line of them a rule's shape
       // The line that completes the evidence is followed by more of the
       // data, its end, or the end of the text, not by mail text alone.
