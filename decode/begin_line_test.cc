@@ -113,6 +113,8 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 100 copies were printed\n`\nThanks,\n\nbegin 644 a.txt\n#86)C\n`\nend\n", "a.txt", 1},
       {"begin 644 a.bin\n#86)C\nThanks,\n", std::nullopt, 1},
       {"begin 0644 the review\n*** IMPORTANT ***\nSee you soon.\nend\n", std::nullopt, 1},
+      {"begin 0644 the review\n*** IMPORTANT ***\nSee you soon.\n*** IMPORTANT ***\nHere it is.\n",
+       std::nullopt, 1},
       {"begin 0644 the review\nM" + std::string(60, '-') + "\nHere is the next part:\nM" +
            std::string(60, 'A') + "\n",
        std::nullopt, 1},
