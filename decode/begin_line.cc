@@ -45,10 +45,10 @@ bool data_goes_on(LineReader& lines, int full) {
     switch (line.kind) {
       case LineKind::kData:
         if (passed == 0) return true;
-        // After mail text, one of no greater count than the data's first,
-        // and no rule (other encodings' data and mail's rules are not), that
-        // more of the data follows: a line of damage, then the data again.
-        if (six_bit_value(line.text.front()) <= full && !is_rule(line.text)) {
+        // After mail text, one of the count of the data's first, and no
+        // rule (other encodings' data and mail's rules are not), that more
+        // of the data follows: a line of damage, then the data again.
+        if (six_bit_value(line.text.front()) == full && !is_rule(line.text)) {
           return !lines.next(line) || line.kind == LineKind::kData ||
                  line.kind == LineKind::kStripped || line.kind == LineKind::kTerminator ||
                  line.kind == LineKind::kEnd || line.kind == LineKind::kCut;
