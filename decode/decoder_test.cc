@@ -286,6 +286,10 @@ TEST(DecodeLineReading, ARunLeavesWhatItsLinesLeaveOneByOne) {
       // A run that ends in the terminator ends the data, though the first
       // line's count was 0.
       {"begin 644 out.bin\n\240\n#86)C\n#86)C\n`\n#86)c\n`\nend\n", 6},
+      // A line of a greater count than the full lines' is none of the data,
+      // in a run or not.
+      {"begin 644 out.bin\n#86)C\n#86)C\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n`\nend\n",
+       12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

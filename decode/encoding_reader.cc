@@ -45,6 +45,19 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
   return static_cast<std::size_t>(count);
 }
 
+// The front of the first `taken` characters of `text`, whole data lines as
+// decode_data_lines takes them, up to the first line whose count is greater
+// than `most`.
+std::size_t lines_of_no_greater_count(std::string_view text, std::size_t taken, int most) {
+  std::size_t at = 0;
+  while (at < taken && six_bit_value(text[at]) <= most) {
+    at += data_line_chars(six_bit_value(text[at]));
+    if (text[at] == '\r') ++at;
+    ++at;  // its LF
+  }
+  return std::min(at, taken);
+}
+
 // The front of `text` that one run taken in bulk may reach: its lines fill
 // kMaxRequest bytes from less than twice as many characters.
 std::string_view window(std::string_view text) {
@@ -89,8 +102,12 @@ SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool f
 bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, SectionEnd& end) {
   // In data that writes zero as "`", no line ends in blanks for a mailer to
   // strip: one shorter than its count is mail text ("MEMO").
-  const LineKind kind =
+  LineKind kind =
       line.kind == LineKind::kStripped && zero_as_backtick_ ? LineKind::kText : line.kind;
+  // Every encoder writes all lines but the last at the full count: a data
+  // line of a greater count is none of this encoding's ("M" and 60 hyphens
+  // among lines of 18 bytes).
+  if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
   if (!place_.inside) {
     // Mail around a section; a cut line opens its data.
     if (kind == LineKind::kCut) {
@@ -266,15 +283,21 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     std::string_view text = file.buffered();
     // A terminator is no data line to the reader: the lines after it are
     // judged by what it means.
-    if (!text.empty() && six_bit_value(text.front()) == 0) return any;
+    if (!text.empty() && (six_bit_value(text.front()) == 0 || greater_than_full(text))) return any;
     // Before its mail has told how it was sent, a line whose escapes may
     // be quoted-printable's is read by itself: the run ends before it.
     if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));
     unsigned char* room = out.reserve(kMaxRequest);
     std::size_t written = 0;
     std::size_t taken_lines = 0;
-    const std::size_t taken = decode_data_lines(text.data(), text.size(), room,
-                                                kMaxRequest - kBulkSlack, written, taken_lines);
+    std::size_t taken = decode_data_lines(text.data(), text.size(), room, kMaxRequest - kBulkSlack,
+                                          written, taken_lines);
+    // A line of a greater count among them ends the run before it, as the
+    // line taken by itself is no data line.
+    if (full_count_ > 0 && written > taken_lines * static_cast<std::size_t>(full_count_)) {
+      taken = decode_data_lines(text.data(), lines_of_no_greater_count(text, taken, full_count_),
+                                room, kMaxRequest - kBulkSlack, written, taken_lines);
+    }
     if (taken == 0) return any;
     out.commit(written);
     if (!zero_as_backtick_ && std::memchr(text.data(), '`', taken) != nullptr) {
@@ -327,6 +350,11 @@ bool EncodingReader::take_base64_in_bulk(LineReader& lines, ByteSink& out) {
     lines.data_lines_taken();
     any = true;
   }
+}
+
+bool EncodingReader::greater_than_full(std::string_view text) const {
+  return form_ == Form::kTraditional && full_count_ > 0 && !text.empty() &&
+         six_bit_value(text.front()) > full_count_;
 }
 
 int EncodingReader::count_of(std::string_view text) const {

@@ -146,6 +146,9 @@ class EncodingReader {
   void write_line(std::string_view text, ByteSink& out);
   // What a line's count is: its count character's, or in base64 its length.
   int count_of(std::string_view text) const;
+  // Whether `text`, a line of the traditional form, has a greater count than
+  // the encoding's full lines.
+  bool greater_than_full(std::string_view text) const;
   // Whether `text`, a base64 line, can only be the last of its encoding:
   // "=" fills it, or it is shorter than the encoding's first line (whose
   // length is that of its lines, whatever width its encoder chose).

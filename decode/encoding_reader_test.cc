@@ -307,8 +307,8 @@ TEST(EncodingReader, ALineBrokenByQuotedPrintableStartsALaterSection) {
     for (const char c : "\n" + kCut + broken + line_of(a) + kEnding + kCut) {
       later += c == '\n' ? line_end : std::string(1, c);
     }
-    const Read read = read_series({"\n" + kCut + kBegin + line_of(a) + kCut, later});
-    EXPECT_EQ(read.bytes, a + long_bytes + a);
+    const Read read = read_series({"\n" + kCut + kBegin + long_line + kCut, later});
+    EXPECT_EQ(read.bytes, long_bytes + long_bytes + a);
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
     EXPECT_EQ(read.damaged(), 0);
   }
