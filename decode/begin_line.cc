@@ -28,9 +28,10 @@ constexpr int kLinesToResume = 4;
 // is the data's (a data line, or one stripped of its blanks, the
 // terminator, the end line, a cut line between sections), or the text or
 // its mail ends there after empty lines or none, as an encoding a mailer cut
-// short does; or after a few lines of other text (damage) a data line
-// comes. In a section of a series, the data may also go on in the next
-// section, after the few lines of mail text alone that end this one.
+// short does; or after a few lines of other text (damage) a data line of
+// the first one's count comes, more of the data after it. In a section of a
+// series that has a next section, the data may also go on there, after the
+// few lines of mail text alone that end this one.
 // Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
 // encoding) makes it mail text of the data's shape.
 bool data_goes_on(LineReader& lines, int full) {
@@ -88,12 +89,11 @@ constexpr int kLinesLookedAhead = 64;
 // right before its end line, is evidence of its own whatever its mode. Lines
 // stripped of their trailing blanks count where what follows them shows
 // them data: a data line of the full count, the terminator, the end line,
-// or in a `framed` encoding the cut line closing its first section. The
-// data line that completes the evidence counts only where the data may go
-// on after it (data_goes_on): an encoding cut short after it, yes; mail
-// text right after it, no. Every
+// or in a `framed` encoding the cut line closing its first section. Every
 // such line but the last has the count of the first, and after a data line
-// that writes zero as "`" no line is stripped.
+// that writes zero as "`" no line is stripped. The data line that completes
+// the evidence counts only where the data may go on after it (data_goes_on):
+// an encoding cut short after it, yes; mail text right after it, no.
 bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
   Line line;
   if (!lines.next(line)) return false;
