@@ -290,6 +290,7 @@ TEST(DecodeLineReading, ARunLeavesWhatItsLinesLeaveOneByOne) {
       // in a run or not.
       {"begin 644 out.bin\n#86)C\n#86)C\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n`\nend\n",
        12},
+      {"begin 644 out.bin\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n`\nend\n", 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -293,10 +293,12 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     std::size_t taken = decode_data_lines(text.data(), text.size(), room, kMaxRequest - kBulkSlack,
                                           written, taken_lines);
     // A line of a greater count among them ends the run before it, as the
-    // line taken by itself is no data line.
-    if (full_count_ > 0 && written > taken_lines * static_cast<std::size_t>(full_count_)) {
-      taken = decode_data_lines(text.data(), lines_of_no_greater_count(text, taken, full_count_),
-                                room, kMaxRequest - kBulkSlack, written, taken_lines);
+    // line taken by itself is no data line. (The run's first line is the
+    // encoding's first when none came before it.)
+    const int full = full_count_ > 0 ? full_count_ : six_bit_value(text.front());
+    if (written > taken_lines * static_cast<std::size_t>(full)) {
+      taken = decode_data_lines(text.data(), lines_of_no_greater_count(text, taken, full), room,
+                                kMaxRequest - kBulkSlack, written, taken_lines);
     }
     if (taken == 0) return any;
     out.commit(written);
