@@ -59,7 +59,9 @@ struct Decoding {
         events(events_in),
         merging(settings.merge_multiple_files),
         reading(reading_in),
-        run(run_in) {}
+        run(run_in) {
+    lines.texts_go_on(merging);
+  }
 
   const std::string& input_name;
   std::string& output_name;  // the caller's; the begin line's name when empty
@@ -349,9 +351,6 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   if (d.merging) {
     for_each_section(input_name, d.width,
                      [&d](const ListedSection& section) { d.listed[section.number] = section; });
-    // The data at the end of a section may go on in the next one, where
-    // the series has one.
-    d.lines.texts_go_on(d.listed.count(2) > 0);
   }
   d.section = section_file(d, 1);
   events.opening_section(d.section);
