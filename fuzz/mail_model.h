@@ -66,7 +66,8 @@ struct NamedFile {
 struct MailScenario {
   // What the folder holds before the decoding: the mails (sections, a
   // mailbox or a single file) and the decoys, files that mail text shaped
-  // like a begin line would name ("begin 10 minutes before the call.").
+  // like a begin line would name ("begin 5 hours of work" names "hours of
+  // work"), holding precious content that no decoding may change.
   std::vector<NamedFile> folder;
   std::string input_name;  // the name given to the decoder
   bool merging = false;    // -m: the folder holds the sections input_name.1, .2, ...
@@ -75,6 +76,10 @@ struct MailScenario {
   // A mail was cut short inside an encoding's text (its cut lines
   // included): the decoding cannot be whole, and must say so.
   bool clipped = false;
+  // An encoding's begin line names a file no decoder may write (a control
+  // character in it): the run must refuse it aloud, and the encoding is in
+  // no original.
+  bool refused = false;
   // How the scenario was made, one step a line, for a finding's report.
   std::string story;
 };

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "decode/decoder.h"
+#include "decode/decoder_testing.h"
 #include "messages/decode_messages.h"
+#include "tests/support/recorded_events.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +25,68 @@ std::string difference(const std::string& got, const std::string& want) {
 bool named_in(const std::vector<NamedFile>& files, const std::string& name) {
   return std::any_of(files.begin(), files.end(),
                      [&name](const NamedFile& file) { return file.name == name; });
+}
+
+// A decoding of the scenario's folder taking lines one way: what it ended
+// in, what it told, and the files it left.
+struct Reading {
+  DecodeOutcome outcome = DecodeOutcome::kComplete;
+  std::vector<std::string> said;
+  std::map<std::string, std::string> files;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading decode_reading(const MailScenario& scenario, LineReading reading) {
+  for (const NamedFile& file : scenario.folder) write_file(file.name, file.bytes);
+  Settings settings = start_batch_test();
+  settings.merge_multiple_files = scenario.merging;
+  RecordedDecodeEvents events;
+  RunFiles run;
+  std::string output_name;
+  Reading out;
+  out.outcome =
+      decode_file_reading(settings, scenario.input_name, output_name, events, run, reading).outcome;
+  out.said = events.events;
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    entries.push_back(entry.path());
+    const std::string name = entry.path().filename().string();
+    out.files[name] = read_file(name);
+  }
+  for (const auto& path : entries) std::filesystem::remove_all(path);
+  take_console_output();
+  return out;
+}
+
+// How the decodings in bulk and line by line differ; empty when they agree.
+std::string reading_difference(const Reading& bulk, const Reading& line_by_line) {
+  if (bulk == line_by_line) return "";
+  std::string why = "in bulk and line by line differ: ";
+  if (bulk.outcome != line_by_line.outcome) why += "the outcome; ";
+  if (bulk.said != line_by_line.said) {
+    const auto first = std::mismatch(bulk.said.begin(), bulk.said.end(), line_by_line.said.begin(),
+                                     line_by_line.said.end());
+    why += "what was said from event " + std::to_string(first.first - bulk.said.begin()) + " [" +
+           (first.first != bulk.said.end() ? *first.first : "") + "] for [" +
+           (first.second != line_by_line.said.end() ? *first.second : "") + "]; ";
+  }
+  for (const auto& [name, bytes] : bulk.files) {
+    const auto other = line_by_line.files.find(name);
+    if (other == line_by_line.files.end()) {
+      why += name + " only in bulk; ";
+    } else if (other->second != bytes) {
+      why += name + " (line by line " + difference(other->second, bytes) + "); ";
+    }
+  }
+  for (const auto& [name, bytes] : line_by_line.files) {
+    if (bulk.files.count(name) == 0) why += name + " only line by line; ";
+  }
+  return why;
+}
+
+bool said_refusal(const Reading& reading) {
+  return std::any_of(reading.said.begin(), reading.said.end(),
+                     [](const std::string& said) { return said.starts_with("name refused "); });
 }
 
 }  // namespace
@@ -64,9 +130,18 @@ Judgement judge_mail_scenario(const MailScenario& scenario) {
   }
   for (const auto& path : entries) std::filesystem::remove_all(path);
 
-  if (!stray.empty() || (!told && !wrong.empty())) {
+  // The same text gives the same outcome, words and files whether the
+  // decoder takes runs of data lines in bulk or every line one by one.
+  const Reading bulk = decode_reading(scenario, LineReading::kBulk);
+  const std::string readings =
+      reading_difference(bulk, decode_reading(scenario, LineReading::kLineByLine));
+  // A name the decoder must refuse is refused aloud.
+  const std::string refusal =
+      scenario.refused && !said_refusal(bulk) ? "the refused name went unsaid; " : "";
+
+  if (!stray.empty() || (!told && !wrong.empty()) || !readings.empty() || !refusal.empty()) {
     judgement.verdict = Verdict::kBroken;
-    judgement.why = stray + (told || wrong.empty() ? "" : "silent: " + wrong);
+    judgement.why = stray + readings + refusal + (told || wrong.empty() ? "" : "silent: " + wrong);
   } else if (!told) {
     judgement.verdict = Verdict::kWhole;
   } else if (scenario.clipped) {

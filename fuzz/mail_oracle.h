@@ -9,7 +9,10 @@
 // comes back byte for byte, or the run says it could not; and text that is
 // not an encoding never creates or changes a file. Only the decoder's
 // public face is used (decode_file, its outcome, and whether the words
-// warned), so the check holds whatever the decoder does inside.
+// warned), so the check holds whatever the decoder does inside; and the
+// same text decoded taking runs of data lines in bulk and taking every line
+// one by one (decode/decoder_testing.h) must end alike, say the same things
+// and leave the same files.
 
 enum class Verdict {
   kWhole,          // every file back, nothing said
