@@ -231,17 +231,19 @@ std::string base64_of(std::string_view bytes) {
 // zero, mode 644), as Python's binascii does (a space for zero, one space
 // as the terminator; mode 666), or in base64 as GNU's encoder writes it
 // with -m (lines of 60 characters, "===="), in parts that a person split
-// off by hand at line breaks, with or without cut lines around each.
+// off by hand at line breaks, with or without cut lines around each. With
+// `line_bytes` other than 45, the lines hold that many bytes each (base64
+// of other widths: 3 bytes to 4 characters).
 std::vector<Part> other_parts(Choices& choices, Form form, const NamedFile& original,
-                              bool may_split, std::string& story) {
+                              bool may_split, std::string& story, std::size_t line_bytes = 45) {
   const char zero = form == Form::kGnu ? '`' : ' ';
   std::vector<std::string> lines = {(form == Form::kGnu      ? "begin 644 "
                                      : form == Form::kBase64 ? "begin-base64 644 "
                                                              : "begin 666 ") +
                                     original.name};
   const std::string& bytes = original.bytes;
-  for (std::size_t at = 0; at < bytes.size(); at += 45) {
-    const std::string_view chunk = std::string_view(bytes).substr(at, 45);
+  for (std::size_t at = 0; at < bytes.size(); at += line_bytes) {
+    const std::string_view chunk = std::string_view(bytes).substr(at, line_bytes);
     lines.push_back(form == Form::kBase64
                         ? base64_of(chunk)
                         : static_cast<char>(' ' + chunk.size()) + cells_of(chunk, zero));
@@ -291,6 +293,9 @@ struct Line {
   std::string text;
   Kind kind;
   bool first_data = false;  // the first data line of a part: a clip leaves it
+  // Mail text placed with the line above it as one block: nothing is put
+  // between them.
+  bool joined = false;
 };
 
 // Mail text shaped as the mail lines of the decoder's worst cases. Each
@@ -357,9 +362,11 @@ void place_blocks(Choices& choices, int count, bool outside, std::vector<Line>& 
   for (int i = 0; i < count; ++i) {
     const Block& block = kBlocks[choices.below(static_cast<std::uint32_t>(std::size(kBlocks)))];
     if (block.data_shaped && !outside) continue;
-    for (std::string_view line : block.lines) mail.push_back({std::string(line), Kind::kText});
+    for (std::string_view line : block.lines) {
+      mail.push_back({std::string(line), Kind::kText, false, line != block.lines.front()});
+    }
     if (block.lines.back().starts_with(kBeginMark)) {
-      mail.push_back({std::string(pick(choices, kProse)), Kind::kText});
+      mail.push_back({std::string(pick(choices, kProse)), Kind::kText, false, true});
     }
     story += " [" + std::string(block.lines.front()) + "]";
   }
@@ -588,6 +595,403 @@ constexpr std::string_view kExtensions[] = {".pdf", ".jpg", ".txt", ".bin", ".ta
 // Files that the begin-like lines of kBlocks would name.
 constexpr std::string_view kDecoys[] = {"minutes", "hours", "weeks"};
 
+// A mail of the scenario: its lines, what mailers did to it, and where
+// its part stands in its encoding.
+struct Mail {
+  std::vector<Line> lines;
+  Treatment treatment;
+  bool framed = false;
+  bool first = false;
+  bool last = false;
+  // A clip that leaves the rest of a series behind it unframed could not
+  // be seen: a part that a person split off without cut lines ends
+  // anywhere.
+  bool clippable = false;
+};
+
+Mail mail_of(Choices& choices, const Part& part, const std::string& subject, bool in_mailbox,
+             std::string& story) {
+  Mail mail;
+  mail.treatment = treat(choices, part, story);
+  mail.lines = wrap_in_mail(choices, part, subject, in_mailbox, mail.treatment, story);
+  mail.framed = part.framed;
+  mail.first = part.first;
+  mail.last = part.last;
+  mail.clippable = part.framed || part.last;
+  return mail;
+}
+
+// A mail clipped inside its part's text: which mail, and how far past the
+// first data line, counted in the bytes its part's text spans.
+struct Clip {
+  bool made = false;
+  std::size_t mail = 0;
+  std::uint32_t into = 0;
+};
+
+// Clips the mail `clip` names inside its part's text, `clip.into` bytes
+// past its first data line (taken modulo the bytes its part spans), drawing
+// `clip.into` first from `choices` when given; nothing when the part spans
+// none. Returns the story of it.
+std::string clip_mail(std::vector<Rendered>& rendered, Clip& clip, Choices* choices) {
+  Rendered& mail = rendered[clip.mail];
+  if (mail.clip_low >= mail.clip_high) return "";
+  const auto span = static_cast<std::uint32_t>(mail.clip_high - mail.clip_low);
+  if (choices != nullptr) clip.into = choices->below(span);
+  clip.made = true;
+  const std::size_t point = mail.clip_low + clip.into % span;
+  const std::string story = "mail " + std::to_string(clip.mail + 1) + " clipped after " +
+                            std::to_string(point) + " of its " + std::to_string(mail.text.size()) +
+                            " bytes\n";
+  mail.text.resize(point);
+  if (clip.mail + 1 < rendered.size()) mail.text += mail.line_end;
+  return story;
+}
+
+// The draws below are the wider scenarios' and come after all the others,
+// so that an input made before them (the corpus) makes the same scenario
+// as it did; a choice of 0 adds nothing.
+
+// Mail text shaped like a begin line: "begin", a "mode" of digits, words.
+// Such a line names the file the rest of it spells ("hours of work"),
+// which the folder holds with precious content.
+constexpr std::string_view kBeginShaped[] = {"begin 5 hours of work", "begin 2 weeks from now",
+                                             "begin 100 copies were printed",
+                                             "begin 0644 the review"};
+
+// The name a begin-shaped line gives: what follows its mode and blanks.
+std::string name_after_mode(std::string_view line) {
+  line.remove_prefix(kBeginMark.size());
+  while (!line.empty() && line.front() >= '0' && line.front() <= '7') line.remove_prefix(1);
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  return std::string(line);
+}
+
+// Mail text in the form's characters of exactly a data line's length: "M"
+// calls for 61 characters, "*" for 17.
+const std::vector<std::string>& data_shaped_lines() {
+  static const std::vector<std::string> lines = {"M" + std::string(60, '-'), "*** IMPORTANT ***"};
+  return lines;
+}
+
+// What follows a begin-shaped line: a line of every kind. A word a data
+// line stripped of its blanks could be, a data line's shape, a
+// terminator's, an empty line, an end line, rules, a quoted-printable
+// escape left as it was, a signature's mark, and prose.
+const std::vector<std::string>& followers() {
+  static const std::vector<std::string> lines = {"OK",
+                                                 "TBD",
+                                                 "MEMO",
+                                                 data_shaped_lines()[0],
+                                                 data_shaped_lines()[1],
+                                                 " ",
+                                                 "`",
+                                                 "",
+                                                 "end",
+                                                 "-----",
+                                                 "--",
+                                                 "=20",
+                                                 "-- ",
+                                                 "Here it is."};
+  return lines;
+}
+
+// Where mail text may be put into a mail, as the index of the line it goes
+// before.
+enum class Place {
+  kBeforeBegin,      // right above the begin line
+  kAfterBegin,       // right below it, above the first data line
+  kAfterData,        // right below a data line
+  kAfterEmpty,       // right below an empty line, in the mail or its part
+  kAfterTerminator,  // between the terminator and the end line
+  kAfterEnd,         // right below the end line
+  kAfterClosingCut,  // right below the section's closing cut line
+  kAboveSection,     // in the mail above the part
+  kBelowSection,     // in the mail below the part: between two sections of a mailbox
+};
+constexpr std::string_view kPlaceNames[] = {
+    "before the begin line",      "after the begin line", "after a data line",
+    "after an empty line",        "after the terminator", "after the end line",
+    "after the closing cut line", "above the section",    "below the section"};
+
+// What an encoding's line is, by what its encoders write.
+enum class Role { kText, kEmpty, kCut, kBegin, kData, kTerminator, kEnd };
+
+Role role_of(const Line& line) {
+  if (line.text.empty()) return Role::kEmpty;
+  if (line.kind != Kind::kContent) return Role::kText;
+  if (line.text == kCutLine) return Role::kCut;
+  if (line.text.starts_with("begin")) return Role::kBegin;
+  if (line.text == "end" || line.text == "====") return Role::kEnd;
+  if (line.text == "`" || line.text == " ") return Role::kTerminator;
+  return Role::kData;
+}
+
+// A point of a mail to put text at, and whether it is outside the
+// encoding and its cut lines, where even a line of data's shape may stand.
+struct Spot {
+  std::size_t at;
+  bool outside;
+};
+
+// The spots of `place` in `mail`. Nothing goes above the data of a part
+// that a person split off without cut lines, nor below the data of one
+// that another such part follows: there no decoder could tell mail text
+// from the series' own.
+std::vector<Spot> spots_of(const Mail& mail, Place place) {
+  const std::vector<Line>& lines = mail.lines;
+  std::size_t first_content = lines.size(), last_content = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind != Kind::kContent) continue;
+    first_content = std::min(first_content, i);
+    last_content = i;
+  }
+  if (first_content == lines.size()) return {};
+  // The encoding's text, its cut lines included, spans [open, close].
+  std::size_t open = first_content, close = last_content;
+  if (mail.framed) {
+    while (role_of(lines[open]) != Role::kCut) ++open;
+    while (role_of(lines[close]) != Role::kCut) --close;
+  }
+  const auto outside = [&](std::size_t at) {
+    if (at <= open) return mail.framed || mail.first;
+    if (at > close) return mail.framed || mail.last;
+    return false;
+  };
+  const auto allowed = [&](std::size_t at) {
+    if (!mail.framed && !mail.first && at <= first_content) return false;
+    if (!mail.framed && !mail.last && at > last_content) return false;
+    return true;
+  };
+  std::vector<Spot> spots;
+  const auto add = [&](std::size_t at) {
+    if (at < lines.size() && lines[at].joined) return;
+    if (allowed(at)) spots.push_back({at, outside(at)});
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Role role = role_of(lines[i]);
+    const bool content = lines[i].kind == Kind::kContent;
+    switch (place) {
+      case Place::kBeforeBegin:
+        if (role == Role::kBegin) add(i);
+        break;
+      case Place::kAfterBegin:
+        if (role == Role::kBegin) add(i + 1);
+        break;
+      case Place::kAfterData:
+        if (role == Role::kData) add(i + 1);
+        break;
+      case Place::kAfterEmpty:
+        if (role == Role::kEmpty) add(i + 1);
+        break;
+      case Place::kAfterTerminator:
+        if (role == Role::kTerminator) add(i + 1);
+        break;
+      case Place::kAfterEnd:
+        if (role == Role::kEnd) add(i + 1);
+        break;
+      case Place::kAfterClosingCut:
+        if (content && mail.framed && i == close) add(i + 1);
+        break;
+      case Place::kAboveSection:
+        if (i < first_content && lines[i].kind == Kind::kText) add(i);
+        break;
+      case Place::kBelowSection:
+        if (i > last_content) add(i + 1);
+        break;
+    }
+  }
+  if (place == Place::kAboveSection) add(first_content);
+  if (place == Place::kBelowSection) add(last_content + 1);
+  return spots;
+}
+
+// Puts into `mail` now and then mail text that a decoder might take for
+// an encoding's lines, in any place: a begin-shaped line and a line of any
+// kind after it, or outside the encoding a line of a data line's shape;
+// then prose, so that nothing that follows completes it. The names the
+// begin-shaped lines give are added to `decoys`.
+void put_mail_text(Choices& choices, Mail& mail, std::vector<std::string>& decoys,
+                   std::string& story) {
+  const int count = std::max(0, static_cast<int>(choices.below(4)) - 1);
+  for (int n = 0; n < count; ++n) {
+    const auto place =
+        static_cast<Place>(choices.below(static_cast<std::uint32_t>(std::size(kPlaceNames))));
+    const std::vector<Spot> spots = spots_of(mail, place);
+    const std::uint32_t which = choices.below(64);
+    const bool data_shaped = choices.one_in(4);
+    const std::string begin(pick(choices, kBeginShaped));
+    const std::string follower(pick(choices, followers()));
+    const std::string shaped(pick(choices, data_shaped_lines()));
+    const std::string prose(pick(choices, kProse));
+    if (spots.empty()) continue;
+    const Spot spot = spots[which % spots.size()];
+    std::vector<std::string> text;
+    if (data_shaped && spot.outside) {
+      text = {shaped};
+    } else {
+      text = {begin, follower};
+      const std::string name = name_after_mode(begin);
+      if (std::find(decoys.begin(), decoys.end(), name) == decoys.end()) decoys.push_back(name);
+    }
+    text.push_back(prose);
+    std::vector<Line> lines;
+    for (const std::string& line : text)
+      lines.push_back({line, Kind::kText, false, !lines.empty()});
+    mail.lines.insert(mail.lines.begin() + static_cast<std::ptrdiff_t>(spot.at), lines.begin(),
+                      lines.end());
+    story += "  mail text " + std::string(kPlaceNames[static_cast<int>(place)]) + ":";
+    for (const std::string& line : text) story += " [" + line + "]";
+    story += "\n";
+  }
+}
+
+constexpr std::string_view kFromLine = "From alice@example.org Mon Dec 14 10:00:00 2026";
+constexpr std::string_view kMimeHeaders[] = {"MIME-Version: 1.0",
+                                             "Content-Type: text/plain; charset=us-ascii",
+                                             "Content-Transfer-Encoding: quoted-printable"};
+
+bool has_headers(const Mail& mail) {
+  return !mail.lines.empty() && mail.lines.front().kind == Kind::kHeader;
+}
+
+// Sends `mail` as quoted-printable, or as it is, with the headers that say
+// so.
+void send_quoted_printable(Mail& mail, bool quoted_printable) {
+  if (mail.treatment.quoted_printable == quoted_printable || !has_headers(mail)) return;
+  mail.treatment.quoted_printable = quoted_printable;
+  auto& lines = mail.lines;
+  if (quoted_printable) {
+    const auto end = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
+      return line.kind == Kind::kHeader && line.text.empty();
+    });
+    std::vector<Line> mime;
+    for (std::string_view header : kMimeHeaders)
+      mime.push_back({std::string(header), Kind::kHeader});
+    lines.insert(end, mime.begin(), mime.end());
+  } else {
+    std::erase_if(lines, [](const Line& line) {
+      return line.kind == Kind::kHeader &&
+             std::find(std::begin(kMimeHeaders), std::end(kMimeHeaders), line.text) !=
+                 std::end(kMimeHeaders);
+    });
+  }
+}
+
+// The header blocks that start mails: a mail of a mailbox without its
+// "From " line (a header block after an empty line alone starts it), a
+// mail on its own with one, and in a mailbox a mail sent as
+// quoted-printable followed by one sent as it is.
+void vary_headers(Choices& choices, std::vector<Mail>& mails, bool in_mailbox, std::string& story) {
+  for (std::size_t i = 0; i < mails.size(); ++i) {
+    Mail& mail = mails[i];
+    if (!choices.one_in(3) || !has_headers(mail)) continue;
+    const bool from_line = mail.lines.front().text.starts_with("From ");
+    if (from_line) {
+      mail.lines.erase(mail.lines.begin());
+    } else {
+      mail.lines.insert(mail.lines.begin(), {std::string(kFromLine), Kind::kHeader});
+    }
+    story += "  mail " + std::to_string(i + 1) + (from_line ? " without" : " with") +
+             " its 'From ' line\n";
+  }
+  if (in_mailbox && mails.size() > 1 && choices.one_in(3)) {
+    const std::size_t at = choices.below(static_cast<std::uint32_t>(mails.size() - 1));
+    send_quoted_printable(mails[at], true);
+    send_quoted_printable(mails[at + 1], false);
+    story += "  mail " + std::to_string(at + 1) + " sent as quoted-printable, mail " +
+             std::to_string(at + 2) + " as it is\n";
+  }
+}
+
+// A name of `length` characters for a begin line longer than a
+// quoted-printable line, so that a mailer breaks it with a soft line break.
+std::string long_name(std::size_t length) {
+  static constexpr std::string_view kWords = "minutes_of_the_meeting_of_the_whole_team_";
+  std::string name;
+  while (name.size() + 4 < length) name += kWords[name.size() % kWords.size()];
+  return name + ".txt";
+}
+
+// The bytes of a short file: its whole base64 fits one line.
+std::string short_bytes(Choices& choices, std::string& story) {
+  const std::size_t size = choices.between(1, 57);
+  ByteStream stream(choices.below(0xFFFFFFFF));
+  std::string bytes(size, '\0');
+  for (char& b : bytes) b = stream.byte();
+  story += std::to_string(size) + " bytes (random)";
+  return bytes;
+}
+
+// Another encoding in the same text, of a file of its own, in one mail: in
+// base64 with lines of any multiple of 4 characters from 4 to 76, or all in
+// one line, or in the traditional forms; now and then with a name so long
+// that the mail, sent as quoted-printable, breaks its begin line.
+Mail extra_encoding(Choices& choices, std::size_t number, MailScenario& scenario,
+                    std::string& story) {
+  NamedFile original;
+  const bool long_named = choices.one_in(3);
+  original.name = long_named
+                      ? long_name(choices.between(67, 120))
+                      : "extra" + std::to_string(number) + std::string(pick(choices, kExtensions));
+  story += "file " + original.name + ": ";
+  const std::uint32_t kind = choices.below(5);
+  std::vector<Part> parts;
+  if (kind == 0) {
+    const std::size_t width = 4 * choices.between(1, 19);
+    original.bytes = file_bytes(choices, story);
+    parts = other_parts(choices, Form::kBase64, original, false, story, width / 4 * 3);
+    story += " in lines of " + std::to_string(width) + " characters";
+  } else if (kind == 1) {
+    original.bytes = short_bytes(choices, story);
+    parts = other_parts(choices, Form::kBase64, original, false, story, original.bytes.size());
+    story += " in one line";
+  } else {
+    original.bytes = file_bytes(choices, story);
+    parts = kind == 4 ? own_parts(choices, original, false, story)
+                      : other_parts(choices, kind == 2 ? Form::kGnu : Form::kPython, original,
+                                    false, story);
+  }
+  story += "\n  mail, " + original.name + ":";
+  Mail mail = mail_of(choices, parts.front(), original.name, true, story);
+  if (long_named && !mail.treatment.quoted_printable) {
+    send_quoted_printable(mail, true);
+    story += ", sent as quoted-printable";
+  }
+  story += "\n";
+  scenario.originals.push_back(std::move(original));
+  return mail;
+}
+
+// An encoding whose begin line names a file no decoder may write, an ESC
+// in its name: the decoder must refuse it aloud, and go on.
+Mail refused_encoding(Choices& choices, std::string& story) {
+  NamedFile refused;
+  refused.name = "report\x1b[1m.txt";
+  refused.bytes = "the minutes of the meeting\n";
+  story += "file report^[[1m.txt, a name to refuse: ";
+  const std::vector<Part> parts = other_parts(choices, Form::kGnu, refused, false, story);
+  story += "\n  mail, the refused name:";
+  Mail mail = mail_of(choices, parts.front(), "the minutes", true, story);
+  story += "\n";
+  return mail;
+}
+
+// More encodings in one text, making a mailbox of it: after the mails
+// drawn before, and now and then, first of all, one whose name is refused.
+// Returns how many mails were put before the others.
+std::size_t add_encodings(Choices& choices, std::vector<Mail>& mails, MailScenario& scenario,
+                          std::string& story) {
+  const int count = std::max(0, static_cast<int>(choices.below(4)) - 1);
+  for (int n = 0; n < count; ++n) {
+    mails.push_back(extra_encoding(choices, n + 1, scenario, story));
+  }
+  if (!choices.one_in(5)) return 0;
+  mails.insert(mails.begin(), refused_encoding(choices, story));
+  scenario.refused = true;
+  return 1;
+}
+
 }  // namespace
 
 MailScenario make_mail_scenario(Choices& choices) {
@@ -597,15 +1001,10 @@ MailScenario make_mail_scenario(Choices& choices) {
   // 2: a mailbox of several encodings; 3: a mailbox of all the sections of
   // one series, decoded without -m.
   const std::uint32_t shape = choices.below(4);
-  const bool in_mailbox = shape >= 2;
+  bool in_mailbox = shape >= 2;
   const bool series = shape == 1 || shape == 3;
   const std::uint32_t encodings = shape == 2 ? choices.between(2, 4) : 1;
 
-  struct Mail {
-    std::vector<Line> lines;
-    Treatment treatment;
-    bool clippable;
-  };
   std::vector<Mail> mails;
   for (std::uint32_t e = 0; e < encodings; ++e) {
     NamedFile original;
@@ -622,42 +1021,64 @@ MailScenario make_mail_scenario(Choices& choices) {
       const std::string subject =
           original.name + " (" + std::to_string(p + 1) + "/" + std::to_string(parts.size()) + ")";
       story += "  mail " + std::to_string(mails.size() + 1) + ", " + subject + ":";
-      Mail mail;
-      mail.treatment = treat(choices, parts[p], story);
-      mail.lines = wrap_in_mail(choices, parts[p], subject, in_mailbox, mail.treatment, story);
-      // A clip that leaves the rest of a series behind it unframed could
-      // not be seen: a part that a person split off without cut lines
-      // ends anywhere.
-      mail.clippable = parts[p].framed || parts[p].last;
-      mails.push_back(std::move(mail));
+      mails.push_back(mail_of(choices, parts[p], subject, in_mailbox, story));
       story += "\n";
     }
     scenario.originals.push_back(std::move(original));
   }
 
+  // What happened to the mails as files, drawn on them as they stand here.
   std::vector<Rendered> rendered;
   for (const Mail& mail : mails) rendered.push_back(render(mail.lines, mail.treatment));
+  Clip clip;
   if (choices.one_in(5)) {
-    const std::size_t at = choices.below(static_cast<std::uint32_t>(mails.size()));
-    Rendered& mail = rendered[at];
-    if (mails[at].clippable && mail.clip_low < mail.clip_high) {
-      const std::size_t point =
-          mail.clip_low + choices.below(static_cast<std::uint32_t>(mail.clip_high - mail.clip_low));
-      story += "mail " + std::to_string(at + 1) + " clipped after " + std::to_string(point) +
-               " of its " + std::to_string(mail.text.size()) + " bytes\n";
-      mail.text.resize(point);
-      if (at + 1 < rendered.size()) mail.text += mail.line_end;
-      scenario.clipped = true;
-    }
+    clip.mail = choices.below(static_cast<std::uint32_t>(mails.size()));
+    if (mails[clip.mail].clippable) clip_mail(rendered, clip, &choices);
   }
   // A file saved without the line end of its last line; in a mailbox,
   // only the last mail ends the file.
-  for (std::size_t i = in_mailbox ? rendered.size() - 1 : 0; i < rendered.size(); ++i) {
-    Rendered& mail = rendered[i];
-    if (choices.one_in(8) && mail.text.ends_with(mail.line_end)) {
-      mail.text.resize(mail.text.size() - mail.line_end.size());
-      story += "mail " + std::to_string(i + 1) + " without its final line end\n";
+  std::vector<bool> unended(mails.size(), false);
+  for (std::size_t i = in_mailbox ? mails.size() - 1 : 0; i < mails.size(); ++i) {
+    unended[i] = choices.one_in(8) && rendered[i].text.ends_with(rendered[i].line_end);
+  }
+  scenario.merging = !in_mailbox && (series || choices.one_in(4));
+
+  // The wider draws. More encodings make a mailbox of one file; a mail no
+  // longer last keeps its final line end.
+  std::string widened;
+  // (A mail without headers stays alone: in a mailbox it would be no mail
+  // of its own, and none could tell how it was sent.)
+  const bool bare =
+      std::any_of(mails.begin(), mails.end(), [](const Mail& mail) { return !has_headers(mail); });
+  if (!scenario.merging && !bare) {
+    const std::size_t drawn = mails.size();
+    const std::size_t put_before = add_encodings(choices, mails, scenario, widened);
+    if (mails.size() > drawn) {
+      unended.assign(mails.size(), false);
+      in_mailbox = true;
     }
+    clip.mail += put_before;
+  }
+  // (The encoding whose name is refused stays as it was written, so that
+  // its begin line is one beyond doubt.)
+  std::vector<std::string> decoys;
+  for (std::size_t i = scenario.refused ? 1 : 0; i < mails.size(); ++i) {
+    put_mail_text(choices, mails[i], decoys, widened);
+  }
+  vary_headers(choices, mails, in_mailbox, widened);
+  story += widened;
+
+  rendered.clear();
+  for (const Mail& mail : mails) rendered.push_back(render(mail.lines, mail.treatment));
+  if (clip.made) {
+    story += clip_mail(rendered, clip, nullptr);
+    scenario.clipped = true;
+  }
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    Rendered& mail = rendered[i];
+    if (!unended[i] || !mail.text.ends_with(mail.line_end)) continue;
+    mail.text.resize(mail.text.size() - mail.line_end.size());
+    story += "mail " + std::to_string(i + 1) + " without its final line end\n";
   }
 
   if (in_mailbox) {
@@ -667,10 +1088,9 @@ MailScenario make_mail_scenario(Choices& choices) {
       // A mailbox puts an empty line between mails.
       if (i + 1 < rendered.size()) mailbox += rendered[i].line_end;
     }
-    scenario.folder.push_back({"inbox", mailbox});
-    scenario.input_name = "inbox";
-  } else if (series || choices.one_in(4)) {
-    scenario.merging = true;
+    scenario.input_name = shape >= 2 ? "inbox" : "msg.txt";
+    scenario.folder.push_back({scenario.input_name, mailbox});
+  } else if (scenario.merging) {
     for (std::size_t i = 0; i < rendered.size(); ++i) {
       scenario.folder.push_back({"part." + std::to_string(i + 1), rendered[i].text});
     }
@@ -682,6 +1102,9 @@ MailScenario make_mail_scenario(Choices& choices) {
   for (std::string_view decoy : kDecoys) {
     scenario.folder.push_back(
         {std::string(decoy), "the " + std::string(decoy) + " of the meeting\n"});
+  }
+  for (const std::string& decoy : decoys) {
+    scenario.folder.push_back({decoy, "precious: the " + decoy + ", kept by hand\n"});
   }
   story += std::string(scenario.merging ? "decoded with -m from " : "decoded from ") +
            scenario.input_name + "\n";
