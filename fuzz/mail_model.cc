@@ -904,11 +904,12 @@ void vary_headers(Choices& choices, std::vector<Mail>& mails, bool in_mailbox, s
   }
 }
 
-// A name of `length` characters for a begin line longer than a
-// quoted-printable line, so that a mailer breaks it with a soft line break.
-std::string long_name(std::size_t length) {
+// The `number`th name of `length` characters, for a begin line longer
+// than a quoted-printable line, so that a mailer breaks it with a soft
+// line break.
+std::string long_name(std::size_t number, std::size_t length) {
   static constexpr std::string_view kWords = "minutes_of_the_meeting_of_the_whole_team_";
-  std::string name;
+  std::string name = std::to_string(number) + "_";
   while (name.size() + 4 < length) name += kWords[name.size() % kWords.size()];
   return name + ".txt";
 }
@@ -932,7 +933,7 @@ Mail extra_encoding(Choices& choices, std::size_t number, MailScenario& scenario
   NamedFile original;
   const bool long_named = choices.one_in(3);
   original.name = long_named
-                      ? long_name(choices.between(67, 120))
+                      ? long_name(number, choices.between(67, 120))
                       : "extra" + std::to_string(number) + std::string(pick(choices, kExtensions));
   story += "file " + original.name + ": ";
   const std::uint32_t kind = choices.below(5);
