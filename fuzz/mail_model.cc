@@ -983,9 +983,10 @@ Mail refused_encoding(Choices& choices, std::string& story) {
 // Returns how many mails were put before the others.
 std::size_t add_encodings(Choices& choices, std::vector<Mail>& mails, MailScenario& scenario,
                           std::string& story) {
-  const int count = std::max(0, static_cast<int>(choices.below(4)) - 1);
-  for (int n = 0; n < count; ++n) {
-    mails.push_back(extra_encoding(choices, n + 1, scenario, story));
+  // Half the time none, else one or two.
+  const std::uint32_t drawn = choices.below(4);
+  for (std::uint32_t number = 1; number < drawn; ++number) {
+    mails.push_back(extra_encoding(choices, number, scenario, story));
   }
   if (!choices.one_in(5)) return 0;
   mails.insert(mails.begin(), refused_encoding(choices, story));
