@@ -46,14 +46,20 @@ std::size_t decode_text(std::string_view text, unsigned char* out) {
 }
 
 // The front of the first `taken` characters of `text`, whole data lines as
-// decode_data_lines takes them, up to the first line whose count is greater
-// than `most`.
-std::size_t lines_of_no_greater_count(std::string_view text, std::size_t taken, int most) {
+// decode_data_lines takes them, that the reader takes as the data's full
+// lines and its last: up to the first line whose count is greater than
+// `full`, and up to and with the first whose count is less (the data's
+// last line), unless that is the first line and `short_first` is false.
+std::size_t lines_of_the_data(std::string_view text, std::size_t taken, int full,
+                              bool short_first) {
   std::size_t at = 0;
-  while (at < taken && six_bit_value(text[at]) <= most) {
-    at += data_line_chars(six_bit_value(text[at]));
+  while (at < taken) {
+    const int count = six_bit_value(text[at]);
+    if (count > full || (count < full && at == 0 && !short_first)) break;
+    at += data_line_chars(count);
     if (text[at] == '\r') ++at;
     ++at;  // its LF
+    if (count < full) break;
   }
   return std::min(at, taken);
 }
@@ -169,7 +175,20 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
           break;
         }
       }
+      // A line shorter than the full lines right after mail text is the
+      // data's last only where the data's end follows it: it is held until
+      // then ("*** IMPORTANT ***", a rule of 21 hyphens, are lines of 10 and
+      // 13 bytes by their shape).
+      if (form_ == Form::kTraditional && place_.run.lines == 0 && !place_.after_data &&
+          count_of(line.text) < full_count_) {
+        hold(line, out);
+        break;
+      }
       settle(Follower::kData, out);
+      // A data line after the data's last one: that one stood among the
+      // data (a line a mailer cut short), or this is mail text of the data's
+      // shape. Either way the output is in doubt: that is said.
+      if (last_line_read_) section_.damage.doubtful_decoded({1, line.number});
       write_line(line.text, out);
       if (line.escapes_doubtful) section_.damage.escapes_doubtful({1, line.number});
       break;
@@ -284,6 +303,8 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     // A terminator is no data line to the reader: the lines after it are
     // judged by what it means.
     if (!text.empty() && (six_bit_value(text.front()) == 0 || greater_than_full(text))) return any;
+    // After the data's last line, a data line is read by itself: it is said.
+    if (last_line_read_) return any;
     // Before its mail has told how it was sent, a line whose escapes may
     // be quoted-printable's is read by itself: the run ends before it.
     if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));
@@ -292,13 +313,16 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     std::size_t taken_lines = 0;
     std::size_t taken = decode_data_lines(text.data(), text.size(), room, kMaxRequest - kBulkSlack,
                                           written, taken_lines);
-    // A line of a greater count among them ends the run before it, as the
-    // line taken by itself is no data line. (The run's first line is the
-    // encoding's first when none came before it.)
+    // A line of another count than the full lines' ends the run as it
+    // ends the data line by line: before it if greater (no data line), after
+    // it if less (the data's last), and before it if it comes first after
+    // mail text (held there until what follows tells). (The run's first line
+    // is the encoding's first when none came before it.)
     const int full = full_count_ > 0 ? full_count_ : six_bit_value(text.front());
-    if (written > taken_lines * static_cast<std::size_t>(full)) {
-      taken = decode_data_lines(text.data(), lines_of_no_greater_count(text, taken, full), room,
-                                kMaxRequest - kBulkSlack, written, taken_lines);
+    if (written != taken_lines * static_cast<std::size_t>(full)) {
+      taken =
+          decode_data_lines(text.data(), lines_of_the_data(text, taken, full, place_.after_data),
+                            room, kMaxRequest - kBulkSlack, written, taken_lines);
     }
     if (taken == 0) return any;
     out.commit(written);
@@ -434,6 +458,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
+  if (line.kind != LineKind::kData) run.whole = false;
   run.ends_base64 = form_ == Form::kBase64 && last_base64_line(line.text);
   run.ends_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
   if (form_ == Form::kBase64) {
@@ -494,7 +519,10 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
     // there ("MAILER-DAEMON" above the first data line of a section).
     data = full_count_ >= 0 && ((follower == Follower::kData && all_full) ||
                                 (follower == Follower::kTerminator && all_but_last_full));
-    if (data) section_.damage.doubtful_decoded({run.lines, run.first_line});
+    // A whole data line, the data's end right after it, is its last line as
+    // encoders write it, whatever stands before it (a section's mail).
+    const bool last_as_written = run.whole && follower == Follower::kTerminator;
+    if (data && !last_as_written) section_.damage.doubtful_decoded({run.lines, run.first_line});
   }
   if (data) {
     out.write(run.bytes.data(), run.bytes.size());

@@ -104,7 +104,8 @@ class EncodingReader {
   };
 
   // Lines that may be data lines stripped of their trailing blanks (or, of
-  // the right length, odd ones), held until the line after them tells.
+  // the right length, odd ones; or a data line shorter than the full lines
+  // after mail text), held until the line after them tells.
   struct HeldRun {
     std::string bytes;  // what they decode to
     std::int64_t lines = 0;
@@ -116,6 +117,7 @@ class EncodingReader {
     bool last_full = true;
     int last_count = 0;
     bool last_stripped = false;
+    bool whole = true;         // data lines all, none stripped or odd
     bool ends_base64 = false;  // in base64, its last line can only be the encoding's last
     bool ends_padded = false;  // ... for "=" fills it
     bool after_data = false;   // data stood right before it
