@@ -46,6 +46,10 @@ bool data_goes_on(LineReader& lines, int full) {
     switch (line.kind) {
       case LineKind::kData:
         if (passed == 0) return true;
+        // A data line of a greater count: the line taken for a full one was
+        // no line of a data that goes on (the last of another encoding, or
+        // mail text of the data's shape, "*** IMPORTANT ***").
+        if (six_bit_value(line.text.front()) > full) return false;
         // After mail text, one of the count of the data's first, and no
         // rule (other encodings' data and mail's rules are not), that more
         // of the data follows: a line of damage, then the data again.
@@ -196,6 +200,11 @@ std::optional<BeginLine> find_begin_line(
     const std::function<void(std::int64_t line)>& passed_over) {
   Line line;
   bool after_cut = false;
+  // A cut line opened a frame that no other has closed, in the same mail,
+  // with no data since: a begin line there is framed, though mail text a
+  // person or mailer put in stands between the two. (A begin line right
+  // after any cut line is.)
+  bool frame_open = false;
   // Data lines in a row right after a cut line, and the first of them.
   std::int64_t framed_data = 0;
   std::int64_t framed_first = 0;
@@ -207,11 +216,12 @@ std::optional<BeginLine> find_begin_line(
       // Reading ahead moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};
-      switch (judge_begin_line(lines, text, after_cut)) {
+      const bool framed = after_cut || frame_open;
+      switch (judge_begin_line(lines, text, framed)) {
         case BeginVerdict::kEncoding:
-          return take_begin_line(lines, kept, after_cut);
+          return take_begin_line(lines, kept, framed);
         case BeginVerdict::kNoData:
-          no_data(take_begin_line(lines, kept, after_cut));
+          no_data(take_begin_line(lines, kept, framed));
           break;
         case BeginVerdict::kMailText:
           break;
@@ -228,6 +238,11 @@ std::optional<BeginLine> find_begin_line(
       framed_data = 0;
     }
     after_cut = line.kind == LineKind::kCut;
+    if (after_cut) {
+      frame_open = !frame_open;
+    } else if (line.kind == LineKind::kData || starts_mail(line.text)) {
+      frame_open = false;
+    }
   }
   return std::nullopt;
 }

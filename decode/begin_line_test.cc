@@ -158,7 +158,13 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
   } cases[] = {
       {"\n" + cut + "\nbegin 644 a\n#86)C\n", true},
       {"> " + cut + "\n> begin 644 a\n> #86)C\n", true},
-      {cut + "\nHi\nbegin 644 a\n#86)C\n", false},
+      // Mail text put between a cut line and its begin line leaves the
+      // frame open; a mail's start, or data, ends it.
+      {cut + "\nHi\nbegin 644 a\n#86)C\n", true},
+      {cut + "\nHi\n" + cut + "\nbegin 644 a\n#86)C\n", true},
+      {cut + "\nHi\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
+      {cut + "\nFrom a\nbegin 644 a\n#86)C\n", false},
+      {cut + "\n#86)C\nHi\nbegin 644 a\n#86)C\n", false},
       {"begin 644 a\n#86)C\n", false},
   };
   for (const auto& c : cases) {
