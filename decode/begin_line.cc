@@ -28,17 +28,23 @@ constexpr int kLinesToResume = 4;
 // is the data's (a data line, or one stripped of its blanks, the
 // terminator, the end line, a cut line between sections), or the text or
 // its mail ends there after empty lines or none, as an encoding a mailer cut
-// short does; or after a few lines of other text (damage) a data line of
-// the first one's count comes, more of the data after it. In a section of a
+// short does (before a mailbox's next mail, after two or more of its
+// `data_lines` lines); or after a few
+// lines of other text (damage) a data line of the first one's count comes,
+// more of the data after it, and no line of a greater count. In a section of a
 // series that has a next section, the data may also go on there, after the
 // few lines of mail text alone that end this one.
 // Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
 // encoding) makes it mail text of the data's shape.
-bool data_goes_on(LineReader& lines, int full) {
+bool data_goes_on(LineReader& lines, int full, int data_lines) {
   Line line;
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
-  if (!read || starts_mail(line.text)) return true;
+  // Cut short after its first line where the next mail of a mailbox
+  // starts, an encoding is no more than that line, which mail text can be
+  // ("*** IMPORTANT ***" is a data line by its shape): there it takes two.
+  if (!read) return true;
+  if (starts_mail(line.text)) return data_lines >= 2;
   // Mail text alone up to the end of a series' section: its data may go on
   // in the next.
   bool mail_text_alone = true;
@@ -137,7 +143,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (full < 0) full = count;
         if (count > full) return false;
         if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
-          return data_goes_on(lines, full);
+          return data_goes_on(lines, full, data_lines);
         }
         last_short = count < full;
         break;

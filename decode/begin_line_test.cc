@@ -124,7 +124,10 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 0644 the review\n*** IMPORTANT ***\nBest\nM" + std::string(60, 'A') + "\n",
        std::nullopt, 1},
       {"begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n", "a.bin"},  // damage, then the data goes on
-      {"begin 644 a.bin\n#86)C\n\nFrom b\n", "a.bin"},        // cut short at the mail's end
+      // Cut short at the mail's end: one line is as much mail text's.
+      {"begin 644 a.bin\n#86)C\n#86)C\n\nFrom b\n", "a.bin"},
+      {"begin 644 a.bin\n#86)C\n\nFrom b\n", std::nullopt, 1},
+      {"begin 644 a.bin\n#86)C\n", "a.bin"},
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
       {"begin 644 a.bin\n!!\n \nend\n", "a.bin"},
