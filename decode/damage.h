@@ -45,6 +45,9 @@ class DamageReport {
   // The cut line closing a section's frame was read: the lines skipped
   // since the last data stood where only the encoding stands.
   void frame_closed();
+  // A mail started at line `line` inside a section's frame: the section
+  // ended there without its closing cut line, cut short perhaps.
+  void frame_unclosed(std::int64_t line) { unclosed_.add(1, line); }
   // The section file ended.
   void end_of_section();
 
@@ -57,9 +60,10 @@ class DamageReport {
   const LineCount& doubtful_decoded() const { return doubtful_decoded_; }
   const LineCount& odd() const { return odd_; }
   const LineCount& escapes_doubtful() const { return escapes_doubtful_; }
+  const LineCount& unclosed() const { return unclosed_; }
   bool any() const {
     return damaged_.count + doubtful_.count + doubtful_decoded_.count + odd_.count +
-               escapes_doubtful_.count >
+               escapes_doubtful_.count + unclosed_.count >
            0;
   }
 
@@ -77,6 +81,7 @@ class DamageReport {
   LineCount doubtful_decoded_;
   LineCount odd_;
   LineCount escapes_doubtful_;
+  LineCount unclosed_;
 };
 
 #endif  // DECODE_DAMAGE_H_

@@ -114,6 +114,14 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   // line of a greater count is none of this encoding's ("M" and 60 hyphens
   // among lines of 18 bytes).
   if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
+  // A frame holds one mail's section: where the next mail starts in it, the
+  // section ended without its closing cut line (a mailer clipped the mail).
+  if (framed_ && place_.inside && section_.opened && starts_mail(line.text)) {
+    release_empty_line(out);
+    settle(Follower::kFrame, out);
+    section_.damage.frame_unclosed(line.number);
+    place_.inside = false;
+  }
   if (!place_.inside) {
     // Mail around a section; a cut line opens its data.
     if (kind == LineKind::kCut) {
@@ -175,16 +183,15 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
           break;
         }
       }
-      // A line shorter than the full lines right after mail text is the
-      // data's last only where the data's end follows it: it is held until
-      // then ("*** IMPORTANT ***", a rule of 21 hyphens, are lines of 10 and
-      // 13 bytes by their shape).
-      if (form_ == Form::kTraditional && place_.run.lines == 0 && !place_.after_data &&
-          count_of(line.text) < full_count_) {
+      settle(Follower::kData, out);
+      // A line shorter than the full lines where no data stands before it
+      // is the data's last only where the data's end follows it: it is held
+      // until then ("*** IMPORTANT ***", a rule of 21 hyphens, are lines of
+      // 10 and 13 bytes by their shape).
+      if (form_ == Form::kTraditional && !place_.after_data && count_of(line.text) < full_count_) {
         hold(line, out);
         break;
       }
-      settle(Follower::kData, out);
       // A data line after the data's last one: that one stood among the
       // data (a line a mailer cut short), or this is mail text of the data's
       // shape. Either way the output is in doubt: that is said.

@@ -668,3 +668,56 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
     EXPECT_EQ(read.doubtful_decoded(), c.doubtful_decoded);
   }
 }
+
+TEST(EncodingReader, ALineShorterThanTheFullOnesIsTheDatasLastOnlyWhereTheDataEnds) {
+  // Mail text of a short data line's shape between two sections of a
+  // series split by hand is mail; a short line among the data is said.
+  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
+  const std::string c = b.substr(0, 30);
+  const std::string full_a = line_of(a), full_b = line_of(b), short_c = line_of(c);
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::string bytes;
+    std::int64_t doubtful_decoded;
+  };
+  const Case cases[] = {
+      {"capitals between sections",
+       {kBegin + full_a, "Hello,\n\n*** IMPORTANT ***\nSee you soon.\n" + full_b + kEnding},
+       a + b,
+       0},
+      {"a rule between sections",
+       {kBegin + full_a + "list mailing list\n" + std::string(21, '-') + "\n\n",
+        "Hello,\n" + full_b + kEnding},
+       a + b,
+       0},
+      {"the data's last line alone in a section",
+       {kBegin + full_a, "Hello,\n\n" + short_c + kEnding},
+       a + c,
+       0},
+      {"the data going on after a short line",
+       {kBegin + full_a + short_c + "Hello,\n" + full_b + kEnding},
+       a + c + b,
+       1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Read read = read_series(k.texts);
+    EXPECT_EQ(read.bytes, k.bytes);
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.doubtful_decoded(), k.doubtful_decoded);
+  }
+}
+
+TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
+  // A mailbox of this program's sections, one of them clipped before its
+  // closing cut line: the next mail's sections are read as sections still.
+  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
+  const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\nSubject: x\n\nHello,\n\n";
+  const std::string text = mail + kCut + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) +
+                           "\n" + mail + kCut + line_of(a) + kCut + mail + kCut + kEnding + kCut;
+  const Read read = read_series({text});
+  EXPECT_EQ(read.bytes, a + b + a);
+  EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+  EXPECT_EQ(read.sections.back().damage.unclosed().count, 1);
+}

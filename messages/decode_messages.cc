@@ -147,6 +147,11 @@ void DecodeMessages::damage_found(const std::string& section, const std::string&
           std::to_string(damage.escapes_doubtful().first),
           ", which may have been sent as quoted-printable: ", out, " may be corrupt.\r\n");
   }
+  if (damage.unclosed().count > 0) {
+    print("    ", file, ": the section before line ", std::to_string(damage.unclosed().first),
+          " ends without its closing cut line: a mailer may have cut it short, so ", out,
+          " may be corrupt.\r\n");
+  }
   if (damage.odd().count > 0) {
     print("    ", file, ": ", count_of(damage.odd().count, "line"),
           " that no encoder writes decoded as data, the first at line ",

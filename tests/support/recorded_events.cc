@@ -106,6 +106,7 @@ void RecordedDecodeEvents::damage_found(const std::string& section, const std::s
       "damage " + section + " in " + output + ": " + counted("damaged", damage.damaged()) + ", " +
       counted("doubtful", damage.doubtful()) + ", " +
       counted("doubtful decoded", damage.doubtful_decoded()) + ", " + counted("odd", damage.odd()) +
+      (damage.unclosed().count > 0 ? ", " + counted("unclosed", damage.unclosed()) : "") +
       (damage.escapes_doubtful().count > 0
            ? ", " + counted("escapes doubtful", damage.escapes_doubtful())
            : std::string()));
