@@ -206,11 +206,12 @@ std::optional<BeginLine> find_begin_line(
     const std::function<void(std::int64_t line)>& passed_over) {
   Line line;
   bool after_cut = false;
-  // A cut line opened a frame that no other has closed, in the same mail,
-  // with no data since: a begin line there is framed, though mail text a
-  // person or mailer put in stands between the two. (A begin line right
-  // after any cut line is.)
-  bool frame_open = false;
+  // Whether a cut line opened a frame that no other has closed, in the same
+  // mail, and whether data stood in it: a begin line in one that holds no
+  // data yet is framed, though mail text a person or mailer put in stands
+  // between the two. (A begin line right after any cut line is.)
+  enum class Frame { kNone, kOpen, kHoldsData };
+  Frame frame = Frame::kNone;
   // Data lines in a row right after a cut line, and the first of them.
   std::int64_t framed_data = 0;
   std::int64_t framed_first = 0;
@@ -222,7 +223,7 @@ std::optional<BeginLine> find_begin_line(
       // Reading ahead moves the file's buffer: the line is kept.
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};
-      const bool framed = after_cut || frame_open;
+      const bool framed = after_cut || frame == Frame::kOpen;
       switch (judge_begin_line(lines, text, framed)) {
         case BeginVerdict::kEncoding:
           return take_begin_line(lines, kept, framed);
@@ -245,9 +246,11 @@ std::optional<BeginLine> find_begin_line(
     }
     after_cut = line.kind == LineKind::kCut;
     if (after_cut) {
-      frame_open = !frame_open;
-    } else if (line.kind == LineKind::kData || starts_mail(line.text)) {
-      frame_open = false;
+      frame = frame == Frame::kNone ? Frame::kOpen : Frame::kNone;
+    } else if (starts_mail(line.text)) {
+      frame = Frame::kNone;
+    } else if (line.kind == LineKind::kData && frame == Frame::kOpen) {
+      frame = Frame::kHoldsData;
     }
   }
   return std::nullopt;

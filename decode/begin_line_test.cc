@@ -168,6 +168,7 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
       {cut + "\nHi\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
       {cut + "\nFrom a\nbegin 644 a\n#86)C\n", false},
       {cut + "\n#86)C\nHi\nbegin 644 a\n#86)C\n", false},
+      {cut + "\n#86)C\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
       {"begin 644 a\n#86)C\n", false},
   };
   for (const auto& c : cases) {
