@@ -20,31 +20,35 @@ bool is_rule(std::string_view text) {
          text.find_first_not_of(drawn, 1) == std::string_view::npos;
 }
 
+// The count of the full lines that the encoders most mail carries write:
+// 45 bytes, "M".
+constexpr int kCommonFullCount = 45;
+
 // So many lines of mail text or damage may stand between the data's first
 // lines.
 constexpr int kLinesToResume = 4;
 
 // Whether the data may go on after a line of it just read: the next line
 // is the data's (a data line, or one stripped of its blanks, the
-// terminator, the end line, a cut line between sections), or the text or
-// its mail ends there after empty lines or none, as an encoding a mailer cut
-// short does (before a mailbox's next mail, after two or more of its
-// `data_lines` lines); or after a few
-// lines of other text (damage) a data line of the first one's count comes,
-// more of the data after it, and no line of a greater count. In a section of a
-// series that has a next section, the data may also go on there, after the
-// few lines of mail text alone that end this one.
-// Mail text alone after it ("*** IMPORTANT ***", then "Thanks," and another
-// encoding) makes it mail text of the data's shape.
+// terminator, the end line, a cut line between sections), or the text ends
+// there after empty lines or none, as an encoding a mailer cut short does;
+// or after a few lines of other text (damage) a data line of the first
+// one's count comes, more of the data after it, and no line of a greater
+// count. Where the next mail of a mailbox starts after it, or, in a section
+// of a series that has a next section, mail text alone ends the section
+// (the data going on there), the data's `data_lines` lines must be two or
+// more, or its one line of the count most encoders write ("M"): one line
+// alone of another is as much mail text's ("*** IMPORTANT ***" is a data
+// line of 10 bytes by its shape). Mail text alone after it ("*** IMPORTANT ***",
+// then "Thanks," and another encoding) makes it mail text of the data's
+// shape.
 bool data_goes_on(LineReader& lines, int full, int data_lines) {
   Line line;
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
-  // Cut short after its first line where the next mail of a mailbox
-  // starts, an encoding is no more than that line, which mail text can be
-  // ("*** IMPORTANT ***" is a data line by its shape): there it takes two.
   if (!read) return true;
-  if (starts_mail(line.text)) return data_lines >= 2;
+  const bool lines_enough = data_lines >= 2 || full == kCommonFullCount;
+  if (starts_mail(line.text)) return lines_enough;
   // Mail text alone up to the end of a series' section: its data may go on
   // in the next.
   bool mail_text_alone = true;
@@ -82,7 +86,7 @@ bool data_goes_on(LineReader& lines, int full, int data_lines) {
         break;
     }
     if (passed == kLinesToResume) return false;
-    if (!lines.next(line)) return lines.text_goes_on() && mail_text_alone;
+    if (!lines.next(line)) return lines.text_goes_on() && mail_text_alone && lines_enough;
   }
 }
 

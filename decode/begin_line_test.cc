@@ -127,6 +127,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // Cut short at the mail's end: one line is as much mail text's.
       {"begin 644 a.bin\n#86)C\n#86)C\n\nFrom b\n", "a.bin"},
       {"begin 644 a.bin\n#86)C\n\nFrom b\n", std::nullopt, 1},
+      {"begin 644 a.bin\nM" + std::string(60, '!') + "\n\nFrom b\n", "a.bin"},
       {"begin 644 a.bin\n#86)C\n", "a.bin"},
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
