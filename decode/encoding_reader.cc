@@ -157,11 +157,12 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         }
         // After the last line, the data has ended: "MEMO" below it is mail
         // text, though base64 too. Where only mail text after a short first
-        // line told that it was the last, a line of its length may have
-        // been the data's, mail text standing between: that is said.
+        // line told that it was the last, a line of its length, or a shorter
+        // one, may have been the data's, mail text standing between: that
+        // is said.
         if (base64_ended_) {
           settle(Follower::kText, out);
-          if (base64_end_inferred_ && count_of(line.text) == full_count_) {
+          if (base64_end_inferred_ && count_of(line.text) <= full_count_) {
             section_.damage.skipped(1, line.number, LineCount{1, line.number});
             place_.after_data = false;
           } else {

@@ -639,11 +639,13 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
        {begin + full + last + "Thanks,\n", "Hello,\n\nMEMO\n====\n"},
        fifty,
        0},
+      // Every later line of its length or shorter may have been the
+      // data's: they are said.
       {"lines of 24 characters, mail text after the first",
        {begin + "YWJjZGVmZ2hpamtsbW5vcHFy\nHere it is.\nYWJjZGVmZ2hpamtsbW5vcHFy\nbW5v\n====\n"},
        "abcdefghijklmnopqr",
        0,
-       1},
+       2},
       // "MEMO" there is as long as that line: it may have been the data's
       // (lines of 4 characters), mail text between, and that is said.
       {"a short only line, the closing line in the next part",
