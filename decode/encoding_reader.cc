@@ -529,7 +529,8 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
                                 (follower == Follower::kTerminator && all_but_last_full));
     // A whole data line, the data's end right after it, is its last line as
     // encoders write it, whatever stands before it (a section's mail).
-    const bool last_as_written = run.whole && follower == Follower::kTerminator;
+    const bool last_as_written =
+        form_ == Form::kTraditional && run.whole && follower == Follower::kTerminator;
     if (data && !last_as_written) section_.damage.doubtful_decoded({run.lines, run.first_line});
   }
   if (data) {
@@ -563,8 +564,11 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
 }
 
 void EncodingReader::take_terminator(ByteSink& out, bool last_line) {
-  settle(Follower::kTerminator, out);
-  take_tail(out);
+  // An empty line before a closing cut line, perhaps no terminator, tells
+  // of the lines before it what the cut line does, and leaves lines kept as
+  // the data's possible end for the end line to tell.
+  settle(last_line ? Follower::kTerminator : Follower::kClosingCut, out);
+  if (last_line) take_tail(out);
   section_.found_data = true;
   ++section_.data_lines;  // as a run of lines taken in bulk counts it
   section_.damage.data();

@@ -633,6 +633,10 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
        {begin + full + last + "MEMO\n====\n"},
        fifty,
        0},
+      {"a word of base64 shape and an empty line between cut lines",
+       {begin + full + kCut + "MEMO\n\n" + kCut + full + last + "====\n"},
+       fifty.substr(0, 45) + fifty,
+       0},
       // Series split by hand: the closing line, and mail text above it, in
       // the next part.
       {"the closing line in the next part, a word of base64 shape above it",
@@ -691,6 +695,10 @@ TEST(EncodingReader, ALineShorterThanTheFullOnesIsTheDatasLastOnlyWhereTheDataEn
       {"a rule between sections",
        {kBegin + full_a + "list mailing list\n" + std::string(21, '-') + "\n\n",
         "Hello,\n" + full_b + kEnding},
+       a + b,
+       0},
+      {"capitals and an empty line between cut lines",
+       {kBegin + full_a + kCut + "*** IMPORTANT ***\n\n" + kCut + full_b + kEnding},
        a + b,
        0},
       {"the data's last line alone in a section",
