@@ -251,7 +251,7 @@ std::optional<BeginLine> find_begin_line(
     after_cut = line.kind == LineKind::kCut;
     if (after_cut) {
       frame = frame == Frame::kNone ? Frame::kOpen : Frame::kNone;
-    } else if (starts_mail(line.text)) {
+    } else if (line.mail_starts) {
       frame = Frame::kNone;
     } else if (line.kind == LineKind::kData && frame == Frame::kOpen) {
       frame = Frame::kHoldsData;

@@ -168,6 +168,7 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
       {cut + "\nHi\n" + cut + "\nbegin 644 a\n#86)C\n", true},
       {cut + "\nHi\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
       {cut + "\nFrom a\nbegin 644 a\n#86)C\n", false},
+      {cut + "\nHi\n\nFrom: a\nTo: b\n\nbegin 644 a\n#86)C\n", false},
       {cut + "\n#86)C\nHi\nbegin 644 a\n#86)C\n", false},
       {cut + "\n#86)C\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
       {"begin 644 a\n#86)C\n", false},

@@ -116,7 +116,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
   // A frame holds one mail's section: where the next mail starts in it, the
   // section ended without its closing cut line (a mailer clipped the mail).
-  if (framed_ && place_.inside && section_.opened && starts_mail(line.text)) {
+  if (framed_ && place_.inside && section_.opened && line.mail_starts) {
     release_empty_line(out);
     settle(Follower::kFrame, out);
     section_.damage.frame_unclosed(line.number);

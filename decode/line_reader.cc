@@ -195,7 +195,7 @@ std::size_t LineReader::plain_front(std::string_view text) {
   }
 }
 
-void LineReader::learn_headers(std::string_view text) {
+bool LineReader::learn_headers(std::string_view text) {
   const bool after_empty = previous_empty_;
   previous_empty_ = text.empty();
   switch (headers_) {
@@ -206,28 +206,31 @@ void LineReader::learn_headers(std::string_view text) {
         headers_ = Headers::kNext;
         next_block_ = {1, says_transfer_encoding(text)};
       }
-      return;
+      return false;
     case Headers::kNext:
       if (text.empty()) {
         headers_ = Headers::kPast;
         // Two headers or more, then an empty line: a mail's header block.
         // One that says nothing of how its mail was sent tells a mail sent
         // as it is, whatever the mail before it was.
-        if (next_block_.headers >= 2 && !next_block_.says_escapes) escapes_ = MailEscapes::kPlain;
-      } else if (is_header(text)) {
+        if (next_block_.headers < 2) return false;
+        if (!next_block_.says_escapes) escapes_ = MailEscapes::kPlain;
+        return true;
+      }
+      if (is_header(text)) {
         ++next_block_.headers;
         next_block_.says_escapes = next_block_.says_escapes || says_transfer_encoding(text);
       } else if (text.front() != ' ' && text.front() != '\t') {
         headers_ = Headers::kPast;  // mail text
       }
-      return;
+      return false;
     case Headers::kBefore:
       if (is_header(text)) {
         headers_ = Headers::kIn;
       } else if (!text.empty()) {
         headers_ = Headers::kPast;  // a mail without headers
       }
-      return;
+      return false;
     case Headers::kIn:
       if (text.empty()) {
         // A mail whose headers say nothing of how it was sent was sent as
@@ -237,8 +240,9 @@ void LineReader::learn_headers(std::string_view text) {
       } else if (!is_header(text) && text.front() != ' ' && text.front() != '\t') {
         headers_ = Headers::kPast;  // no header block after all
       }
-      return;
+      return false;
   }
+  return false;
 }
 
 LineReader::MailEscapes LineReader::escapes_of_line_ahead(std::string_view raw, bool& ends) const {
@@ -337,8 +341,9 @@ bool LineReader::next(Line& line) {
   std::string_view text = unquoted(raw.text);
   if (starts_mail(text)) {
     start_mail();
+    line.mail_starts = true;
   } else {
-    learn_headers(text);
+    line.mail_starts = learn_headers(text);
   }
   LineKind kind = kind_of(text, form_);
   if (kind == LineKind::kText) {

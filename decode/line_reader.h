@@ -25,6 +25,9 @@ struct Line {
   // Read as it stands, though undone as quoted-printable it would be a line
   // of the encoding too, and nothing in its mail tells how it was sent.
   bool escapes_doubtful = false;
+  // Another mail starts here: its "From " line, or the empty line that
+  // ends a header block after an empty line (one saved without it).
+  bool mail_starts = false;
 };
 
 // The lines of one text file, each judged once. A reader of this kind
@@ -129,8 +132,9 @@ class LineReader {
   // or else the file; null at the end of the text.
   const Raw* look_at_next();
   // Follows a mail's header block: one that ends without saying how the
-  // mail was sent tells a mail sent as it is.
-  void learn_headers(std::string_view text);
+  // mail was sent tells a mail sent as it is. True at the empty line that
+  // ends the header block of a later mail in the text.
+  bool learn_headers(std::string_view text);
   // Undoes quoted-printable in `first` (a line of kind `kind`, sent behind
   // `marks` characters of quote marks, read as `line`), reading on over
   // soft breaks; true with `line` set when that gives a line of the
