@@ -53,13 +53,19 @@ bool data_goes_on(LineReader& lines, int full, int data_lines) {
   // in the next.
   bool mail_text_alone = true;
   for (int passed = 0;; ++passed) {
-    switch (line.kind) {
+    // A data line of a greater count, and no rule (mail text, "M" and 60
+    // hyphens): the line taken for a full one was no line of a data that
+    // goes on (the last of another encoding, or mail text of the data's
+    // shape, "*** IMPORTANT ***"). A stripped one is mail text ("OK").
+    LineKind kind = line.kind;
+    if ((kind == LineKind::kData || kind == LineKind::kStripped) &&
+        six_bit_value(line.text.front()) > full) {
+      if (kind == LineKind::kData && !is_rule(line.text)) return false;
+      kind = LineKind::kText;
+    }
+    switch (kind) {
       case LineKind::kData:
         if (passed == 0) return true;
-        // A data line of a greater count: the line taken for a full one was
-        // no line of a data that goes on (the last of another encoding, or
-        // mail text of the data's shape, "*** IMPORTANT ***").
-        if (six_bit_value(line.text.front()) > full) return false;
         // After mail text, one of the count of the data's first, and no
         // rule (other encodings' data and mail's rules are not), that more
         // of the data follows: a line of damage, then the data again.

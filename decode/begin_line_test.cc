@@ -124,6 +124,12 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 0644 the review\n*** IMPORTANT ***\nBest\nM" + std::string(60, 'A') + "\n",
        std::nullopt, 1},
       {"begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n", "a.bin"},  // damage, then the data goes on
+      // A line of a greater count after it: it was no line of a data that
+      // goes on.
+      {"begin 100 copies were printed\n*** IMPORTANT ***\nT", std::nullopt, 1},
+      {"begin 100 copies were printed\n*** IMPORTANT ***\nBest\nM" + std::string(60, '`') + "\n*" +
+           std::string(16, '`') + "\n`\nend\n",
+       std::nullopt, 1},
       // Cut short at the mail's end: one line is as much mail text's.
       {"begin 644 a.bin\n#86)C\n#86)C\n\nFrom b\n", "a.bin"},
       {"begin 644 a.bin\n#86)C\n\nFrom b\n", std::nullopt, 1},
