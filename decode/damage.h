@@ -48,6 +48,9 @@ class DamageReport {
   // A mail started at line `line` inside a section's frame: the section
   // ended there without its closing cut line, cut short perhaps.
   void frame_unclosed(std::int64_t line) { unclosed_.add(1, line); }
+  // The data's end, at line `line`, stands in a later mail than its last
+  // line, which is a full one: the data may have been cut short there.
+  void end_apart(std::int64_t line) { end_apart_.add(1, line); }
   // The section file ended.
   void end_of_section();
 
@@ -61,9 +64,10 @@ class DamageReport {
   const LineCount& odd() const { return odd_; }
   const LineCount& escapes_doubtful() const { return escapes_doubtful_; }
   const LineCount& unclosed() const { return unclosed_; }
+  const LineCount& end_apart() const { return end_apart_; }
   bool any() const {
     return damaged_.count + doubtful_.count + doubtful_decoded_.count + odd_.count +
-               escapes_doubtful_.count + unclosed_.count >
+               escapes_doubtful_.count + unclosed_.count + end_apart_.count >
            0;
   }
 
@@ -82,6 +86,7 @@ class DamageReport {
   LineCount odd_;
   LineCount escapes_doubtful_;
   LineCount unclosed_;
+  LineCount end_apart_;
 };
 
 #endif  // DECODE_DAMAGE_H_

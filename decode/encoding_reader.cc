@@ -114,6 +114,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   // line of a greater count is none of this encoding's ("M" and 60 hyphens
   // among lines of 18 bytes).
   if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
+  if (line.mail_starts) mail_since_data_ = true;
   // A frame holds one mail's section: where the next mail starts in it, the
   // section ended without its closing cut line (a mailer clipped the mail).
   if (framed_ && place_.inside && section_.opened && line.mail_starts) {
@@ -205,6 +206,11 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       // A terminator of "`" shows the form as a data line's "`" does (and
       // as a run taken in bulk that holds it does).
       if (line.text.find('`') != std::string_view::npos) zero_as_backtick_ = true;
+      // In a later mail than the data's last line, a full one, the
+      // terminator may stand after mails that lost the data's last lines.
+      if (mail_since_data_ && !last_line_read_ && place_.run.lines == 0 && tail_.lines == 0) {
+        section_.damage.end_apart(line.number);
+      }
       take_terminator(out);
       break;
     case LineKind::kEnd:
@@ -437,6 +443,7 @@ void EncodingReader::take_tail(ByteSink& out) {
 
 void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count) {
   tail_ = HeldRun();  // data after it: it was mail text
+  mail_since_data_ = false;
   if (full_count_ < 0) full_count_ = count;
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;

@@ -208,6 +208,8 @@ class EncodingReader {
   bool base64_width_unsure_ = false;
   // ... and mail text after it, no line of the data, told that it was.
   bool base64_end_inferred_ = false;
+  // Another mail started since the data's last line.
+  bool mail_since_data_ = false;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };

@@ -731,3 +731,26 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
   EXPECT_EQ(read.sections.back().damage.unclosed().count, 1);
 }
+
+TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
+  // The mails between may have lost the data's last lines; after a short
+  // last line, the data is whole wherever its end stands.
+  const std::string a = bytes_45('A', false), c = bytes_45('a', false).substr(0, 30);
+  const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\nSubject: x\n\nHello,\n\n";
+  const struct {
+    std::string text;
+    std::string bytes;
+    std::int64_t apart;
+  } cases[] = {
+      {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
+      {kBegin + line_of(a) + line_of(c) + "\n" + mail + kEnding, a + c, 0},
+      {kBegin + line_of(a) + "\n" + mail + line_of(c) + kEnding, a + c, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    const Read read = read_series({k.text});
+    EXPECT_EQ(read.bytes, k.bytes);
+    ASSERT_FALSE(read.sections.empty());
+    EXPECT_EQ(read.sections.back().damage.end_apart().count, k.apart);
+  }
+}

@@ -152,6 +152,11 @@ void DecodeMessages::damage_found(const std::string& section, const std::string&
           " ends without its closing cut line: a mailer may have cut it short, so ", out,
           " may be corrupt.\r\n");
   }
+  if (damage.end_apart().count > 0) {
+    print("    ", file, ": the data's end at line ", std::to_string(damage.end_apart().first),
+          " stands in a later mail than its last line: a mailer may have cut the data short, so ",
+          out, " may be corrupt.\r\n");
+  }
   if (damage.odd().count > 0) {
     print("    ", file, ": ", count_of(damage.odd().count, "line"),
           " that no encoder writes decoded as data, the first at line ",

@@ -107,6 +107,7 @@ void RecordedDecodeEvents::damage_found(const std::string& section, const std::s
       counted("doubtful", damage.doubtful()) + ", " +
       counted("doubtful decoded", damage.doubtful_decoded()) + ", " + counted("odd", damage.odd()) +
       (damage.unclosed().count > 0 ? ", " + counted("unclosed", damage.unclosed()) : "") +
+      (damage.end_apart().count > 0 ? ", " + counted("end apart", damage.end_apart()) : "") +
       (damage.escapes_doubtful().count > 0
            ? ", " + counted("escapes doubtful", damage.escapes_doubtful())
            : std::string()));
