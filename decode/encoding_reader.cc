@@ -206,11 +206,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       // A terminator of "`" shows the form as a data line's "`" does (and
       // as a run taken in bulk that holds it does).
       if (line.text.find('`') != std::string_view::npos) zero_as_backtick_ = true;
-      // In a later mail than the data's last line, a full one, the
-      // terminator may stand after mails that lost the data's last lines.
-      if (mail_since_data_ && !last_line_read_ && place_.run.lines == 0 && tail_.lines == 0) {
-        section_.damage.end_apart(line.number);
-      }
+      end_apart(line.number);
       take_terminator(out);
       break;
     case LineKind::kEnd:
@@ -218,6 +214,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       // closing line too may come after mail text, or in the next section.
       if (place_.after_data || data_ended_ || base64_ended_ || tail_.ends_base64 ||
           place_.held_empty_line != 0 || (place_.run.lines > 0 && place_.run.after_data)) {
+        end_apart(line.number);
         place_.held_empty_line = 0;  // it was the terminator
         settle(Follower::kTerminator, out);
         take_tail(out);
@@ -425,6 +422,14 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
   out.commit(decode_text(text, room));
   if (text.find('`') != std::string_view::npos) zero_as_backtick_ = true;
   data_decoded(six_bit_value(text.front()), 1, six_bit_value(text.front()));
+}
+
+void EncodingReader::end_apart(std::int64_t line) {
+  // In a later mail than the data's last line, a full one, the data's end
+  // may stand after mails that lost the data's last lines.
+  if (mail_since_data_ && !last_line_read_ && place_.run.lines == 0 && tail_.lines == 0) {
+    section_.damage.end_apart(line);
+  }
 }
 
 void EncodingReader::mail_ends() {

@@ -158,6 +158,9 @@ class EncodingReader {
   // The terminator stands here: the data has ended. Unless `last_line`, a
   // line after it may still be the data's.
   void take_terminator(ByteSink& out, bool last_line = true);
+  // The data's end stands at line `line`: said when it stands in a later
+  // mail than the data's last line, a full one, no terminator after it.
+  void end_apart(std::int64_t line);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
   // Marks that `lines` lines of data were decoded, `count` the count of the

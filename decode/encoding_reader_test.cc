@@ -743,6 +743,8 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
     std::int64_t apart;
   } cases[] = {
       {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
+      {kBegin + line_of(a) + "\n" + mail + "\nend\n", a, 1},
+      {kBegin + line_of(a) + "`\n" + mail + "end\n", a, 0},
       {kBegin + line_of(a) + line_of(c) + "\n" + mail + kEnding, a + c, 0},
       {kBegin + line_of(a) + "\n" + mail + line_of(c) + kEnding, a + c, 0},
   };
