@@ -68,11 +68,11 @@ bool data_goes_on(LineReader& lines, int full, int data_lines) {
         if (passed == 0) return true;
         // After mail text, one of the count of the data's first, and no
         // rule (other encodings' data and mail's rules are not), that more
-        // of the data follows: a line of damage, then the data again.
+        // lines of the data follow: a line of damage, then the data again.
+        // (Before the terminator, it may be another encoding's last line.)
         if (six_bit_value(line.text.front()) == full && !is_rule(line.text)) {
           return !lines.next(line) || line.kind == LineKind::kData ||
-                 line.kind == LineKind::kStripped || line.kind == LineKind::kTerminator ||
-                 line.kind == LineKind::kEnd || line.kind == LineKind::kCut;
+                 line.kind == LineKind::kStripped || line.kind == LineKind::kCut;
         }
         mail_text_alone = false;
         break;

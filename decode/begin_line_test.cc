@@ -127,6 +127,10 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // A line of a greater count after it: it was no line of a data that
       // goes on.
       {"begin 100 copies were printed\n*** IMPORTANT ***\nT", std::nullopt, 1},
+      // After damage, more lines of the data, not only its end: a line of
+      // the same count there may be another encoding's last.
+      {"begin 100 copies were printed\n*** IMPORTANT ***\nThanks,\n*@19;VG[R>QZ@&```\n`\nend\n",
+       std::nullopt, 1},
       {"begin 100 copies were printed\n*** IMPORTANT ***\nBest\nM" + std::string(60, '`') + "\n*" +
            std::string(16, '`') + "\n`\nend\n",
        std::nullopt, 1},

@@ -156,7 +156,7 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
         "incomplete a.bin"},
        1},
       {"damaged",
-       {{"a.1", "begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n`\nend\n"}},
+       {{"a.1", "begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n#86)C\n`\nend\n"}},
        true,
        DecodeOutcome::kComplete,
        {"opening a.1", "named a.bin",
@@ -290,7 +290,7 @@ TEST(DecodeLineReading, ARunLeavesWhatItsLinesLeaveOneByOne) {
       // in a run or not.
       {"begin 644 out.bin\n#86)C\n#86)C\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n`\nend\n",
        12},
-      {"begin 644 out.bin\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n`\nend\n", 6},
+      {"begin 644 out.bin\n#86)C\nM" + std::string(60, '-') + "\n#86)C\n#86)C\n`\nend\n", 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

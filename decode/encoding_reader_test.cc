@@ -282,7 +282,7 @@ TEST(EncodingReader, OneRuleForEveryLine) {
       {"#86)C\n#86)C\nendorsed by the list owner\n", "abcabc", SectionEnd::kEndOfText, 0, 0},
       {"#86)C\n#86)C\nbegin 5 hours of work\nOK\nend of the week.\n", "abcabc",
        SectionEnd::kEndOfText, 0, 0},
-      {"#86)C\nsome text\n\n#86)C\nend\n", "abcabc", SectionEnd::kEndLine, 0, 0},
+      {"#86)C\nsome text\n\n#86)C\n#86)C\nend\n", "abcabcabc", SectionEnd::kEndLine, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

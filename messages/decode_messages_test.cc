@@ -503,7 +503,7 @@ TEST_F(DecodeWords, AnOutputInDoubtReplacesNoFile) {
   } cases[] = {
       {"cut short", "begin 644 x\n#86)C\n", DecodeOutcome::kIncomplete,
        "    No end line found: x may be incomplete.\r\n"},
-      {"damaged", "begin 644 x\n#86)C\n#86)C\t\n#86)C\n`\nend\n", DecodeOutcome::kComplete,
+      {"damaged", "begin 644 x\n#86)C\n#86)C\t\n#86)C\n#86)C\n`\nend\n", DecodeOutcome::kComplete,
        "    in.txt: 1 damaged data line skipped, the first at line 3: x is likely corrupt.\r\n"},
   };
   for (const auto& c : cases) {
