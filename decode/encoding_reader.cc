@@ -114,7 +114,6 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   // line of a greater count is none of this encoding's ("M" and 60 hyphens
   // among lines of 18 bytes).
   if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
-  if (line.mail_starts) mail_since_data_ = true;
   // A frame holds one mail's section: where the next mail starts in it, the
   // section ended without its closing cut line (a mailer clipped the mail).
   if (framed_ && place_.inside && section_.opened && line.mail_starts) {
@@ -140,6 +139,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       }
     }
     place_.previous = kind;
+    if (line.mail_starts) mail_since_data_ = true;
     return false;
   }
   switch (kind) {
@@ -302,6 +302,9 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
   }
   place_.previous = kind;
+  // Set once the line is taken: lines held before it that it settles as
+  // data stand before the mail it starts.
+  if (line.mail_starts) mail_since_data_ = true;
   return false;
 }
 

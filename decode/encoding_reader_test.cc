@@ -745,6 +745,9 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
       {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
       {kBegin + line_of(a) + "\n" + mail + "\nend\n", a, 1},
       {kBegin + line_of(a) + "`\n" + mail + "end\n", a, 0},
+      // A line stripped of its blanks, decoded when the next mail starts.
+      {kBegin + line_of(a) + line_of(bytes_45('B', true), true) + "\n" + mail + "end\n",
+       a + bytes_45('B', true), 1},
       {kBegin + line_of(a) + line_of(c) + "\n" + mail + kEnding, a + c, 0},
       {kBegin + line_of(a) + "\n" + mail + line_of(c) + kEnding, a + c, 0},
   };
