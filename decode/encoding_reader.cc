@@ -116,11 +116,17 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
   if (kind == LineKind::kData && greater_than_full(line.text)) kind = LineKind::kText;
   // A frame holds one mail's section: where the next mail starts in it, the
   // section ended without its closing cut line (a mailer clipped the mail).
-  if (framed_ && place_.inside && section_.opened && line.mail_starts) {
-    release_empty_line(out);
-    settle(Follower::kFrame, out);
-    section_.damage.frame_unclosed(line.number);
-    place_.inside = false;
+  // So does a part between cut lines of a series without frames.
+  if (line.mail_starts) {
+    if (framed_ && place_.inside && section_.opened) {
+      release_empty_line(out);
+      settle(Follower::kFrame, out);
+      section_.damage.frame_unclosed(line.number);
+      place_.inside = false;
+    } else if (place_.cut_part == CutPart::kHoldsData) {
+      section_.damage.frame_unclosed(line.number);
+    }
+    place_.cut_part = CutPart::kNone;
   }
   if (!place_.inside) {
     // Mail around a section; a cut line opens its data.
@@ -251,6 +257,11 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       hold(line, out);
       break;
     case LineKind::kCut:
+      // A cut line after mail text opens a part, one after data closes it.
+      place_.cut_part = place_.after_data || place_.held_empty_line != 0 ||
+                                (place_.run.lines > 0 && place_.run.after_data)
+                            ? CutPart::kNone
+                            : CutPart::kOpen;
       if (place_.held_empty_line != 0) {
         // The empty line is the terminator (a blank that a mailer
         // stripped), its end line in the next section: a series split
@@ -456,6 +467,7 @@ void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count)
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;
   place_.mail_holds_data = true;
+  if (place_.cut_part == CutPart::kOpen) place_.cut_part = CutPart::kHoldsData;
   section_.data_lines += lines;
   place_.after_data = true;
   data_ended_ = false;

@@ -123,6 +123,8 @@ class EncodingReader {
     bool after_data = false;   // data stood right before it
   };
 
+  enum class CutPart { kNone, kOpen, kHoldsData };
+
   // What a section's reading knows; made new for each section.
   struct Place {
     bool inside = true;       // within the frame (always, without cut lines)
@@ -137,6 +139,9 @@ class EncodingReader {
     // the mail holds no data at all, lines that cannot be told from it.
     LineCount start_doubtful;
     bool mail_holds_data = false;
+    // Without frames: a cut line after mail text opened a part of the
+    // series in this mail, and data stood in it since.
+    CutPart cut_part = CutPart::kNone;
   };
 
   // One line; true when it ends the section's data, with `end` set.

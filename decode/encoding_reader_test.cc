@@ -726,10 +726,16 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\nSubject: x\n\nHello,\n\n";
   const std::string text = mail + kCut + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) +
                            "\n" + mail + kCut + line_of(a) + kCut + mail + kCut + kEnding + kCut;
-  const Read read = read_series({text});
-  EXPECT_EQ(read.bytes, a + b + a);
-  EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-  EXPECT_EQ(read.sections.back().damage.unclosed().count, 1);
+  // And a series split by hand with cut lines, its begin line in no frame.
+  const std::string unframed = mail + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) + "\n" +
+                               mail + kCut + line_of(a) + kEnding + kCut;
+  for (const std::string& t : {text, unframed}) {
+    const Read read = read_series({t});
+    EXPECT_EQ(read.bytes, a + b + a);
+    ASSERT_FALSE(read.sections.empty());
+    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+    EXPECT_EQ(read.sections.back().damage.unclosed().count, 1);
+  }
 }
 
 TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
