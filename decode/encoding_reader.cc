@@ -123,10 +123,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       settle(Follower::kFrame, out);
       section_.damage.frame_unclosed(line.number);
       place_.inside = false;
-    } else if (place_.cut_part == CutPart::kHoldsData) {
+    } else if (place_.in_cut_part) {
       section_.damage.frame_unclosed(line.number);
     }
-    place_.cut_part = CutPart::kNone;
+    place_.in_cut_part = false;
   }
   if (!place_.inside) {
     // Mail around a section; a cut line opens its data.
@@ -258,10 +258,8 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kCut:
       // A cut line after mail text opens a part, one after data closes it.
-      place_.cut_part = place_.after_data || place_.held_empty_line != 0 ||
-                                (place_.run.lines > 0 && place_.run.after_data)
-                            ? CutPart::kNone
-                            : CutPart::kOpen;
+      place_.in_cut_part = !place_.after_data && place_.held_empty_line == 0 &&
+                           !(place_.run.lines > 0 && place_.run.after_data);
       if (place_.held_empty_line != 0) {
         // The empty line is the terminator (a blank that a mailer
         // stripped), its end line in the next section: a series split
@@ -467,7 +465,6 @@ void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count)
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;
   place_.mail_holds_data = true;
-  if (place_.cut_part == CutPart::kOpen) place_.cut_part = CutPart::kHoldsData;
   section_.data_lines += lines;
   place_.after_data = true;
   data_ended_ = false;

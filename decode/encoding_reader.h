@@ -123,8 +123,6 @@ class EncodingReader {
     bool after_data = false;   // data stood right before it
   };
 
-  enum class CutPart { kNone, kOpen, kHoldsData };
-
   // What a section's reading knows; made new for each section.
   struct Place {
     bool inside = true;       // within the frame (always, without cut lines)
@@ -140,8 +138,8 @@ class EncodingReader {
     LineCount start_doubtful;
     bool mail_holds_data = false;
     // Without frames: a cut line after mail text opened a part of the
-    // series in this mail, and data stood in it since.
-    CutPart cut_part = CutPart::kNone;
+    // series in this mail, and no cut line after data closed it.
+    bool in_cut_part = false;
   };
 
   // One line; true when it ends the section's data, with `end` set.

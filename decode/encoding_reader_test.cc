@@ -729,7 +729,10 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   // And a series split by hand with cut lines, its begin line in no frame.
   const std::string unframed = mail + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) + "\n" +
                                mail + kCut + line_of(a) + kEnding + kCut;
-  for (const std::string& t : {text, unframed}) {
+  // Or a mail clipped right after the cut line opening its part.
+  const std::string empty_part = mail + kBegin + line_of(a) + kCut + mail + kCut + "\n" + mail +
+                                 kCut + line_of(b) + line_of(a) + kEnding + kCut;
+  for (const std::string& t : {text, unframed, empty_part}) {
     const Read read = read_series({t});
     EXPECT_EQ(read.bytes, a + b + a);
     ASSERT_FALSE(read.sections.empty());
