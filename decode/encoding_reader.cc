@@ -258,7 +258,8 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kCut:
       // A cut line after mail text opens a part, one after data closes it.
-      place_.in_cut_part = !place_.after_data && place_.held_empty_line == 0 &&
+      place_.in_cut_part = !place_.after_data &&
+                           !(place_.held_empty_line != 0 && place_.empty_after_data) &&
                            !(place_.run.lines > 0 && place_.run.after_data);
       if (place_.held_empty_line != 0) {
         // The empty line is the terminator (a blank that a mailer

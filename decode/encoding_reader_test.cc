@@ -727,8 +727,8 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   const std::string text = mail + kCut + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) +
                            "\n" + mail + kCut + line_of(a) + kCut + mail + kCut + kEnding + kCut;
   // And a series split by hand with cut lines, its begin line in no frame.
-  const std::string unframed = mail + kBegin + line_of(a) + kCut + mail + kCut + line_of(b) + "\n" +
-                               mail + kCut + line_of(a) + kEnding + kCut;
+  const std::string unframed = mail + kBegin + line_of(a) + kCut + mail + ">\n\n" + kCut +
+                               line_of(b) + "\n" + mail + kCut + line_of(a) + kEnding + kCut;
   // Or a mail clipped right after the cut line opening its part.
   const std::string empty_part = mail + kBegin + line_of(a) + kCut + mail + kCut + "\n" + mail +
                                  kCut + line_of(b) + line_of(a) + kEnding + kCut;
