@@ -258,9 +258,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
     case LineKind::kCut:
       // A cut line after mail text opens a part, one after data closes it.
-      place_.in_cut_part = !place_.after_data &&
+      place_.in_cut_part = !place_.after_data && place_.previous != LineKind::kTerminator &&
                            !(place_.held_empty_line != 0 && place_.empty_after_data) &&
                            !(place_.run.lines > 0 && place_.run.after_data);
+      if (!place_.in_cut_part) cut_since_data_ = true;
       if (place_.held_empty_line != 0) {
         // The empty line is the terminator (a blank that a mailer
         // stripped), its end line in the next section: a series split
@@ -440,7 +441,8 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
 void EncodingReader::end_apart(std::int64_t line) {
   // In a later mail than the data's last line, a full one, the data's end
   // may stand after mails that lost the data's last lines.
-  if (mail_since_data_ && !last_line_read_ && place_.run.lines == 0 && tail_.lines == 0) {
+  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && lines_decoded_ > 1 &&
+      place_.run.lines == 0 && tail_.lines == 0) {
     section_.damage.end_apart(line);
   }
 }
@@ -462,6 +464,8 @@ void EncodingReader::take_tail(ByteSink& out) {
 void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count) {
   tail_ = HeldRun();  // data after it: it was mail text
   mail_since_data_ = false;
+  cut_since_data_ = false;
+  lines_decoded_ += lines;
   if (full_count_ < 0) full_count_ = count;
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;

@@ -729,6 +729,15 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   // And a series split by hand with cut lines, its begin line in no frame.
   const std::string unframed = mail + kBegin + line_of(a) + kCut + mail + ">\n\n" + kCut +
                                line_of(b) + "\n" + mail + kCut + line_of(a) + kEnding + kCut;
+  // A part that holds only the terminator is whole.
+  const std::string terminator_part = mail + kBegin + line_of(a) + line_of(b) + kCut + mail + kCut +
+                                      "`\n" + kCut + mail + kCut + "end\n" + kCut;
+  {
+    const Read read = read_series({terminator_part});
+    EXPECT_EQ(read.bytes, a + b);
+    ASSERT_FALSE(read.sections.empty());
+    EXPECT_FALSE(read.sections.back().damage.any());
+  }
   // Or a mail clipped right after the cut line opening its part.
   const std::string empty_part = mail + kBegin + line_of(a) + kCut + mail + kCut + "\n" + mail +
                                  kCut + line_of(b) + line_of(a) + kEnding + kCut;
@@ -743,17 +752,20 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
 
 TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
   // The mails between may have lost the data's last lines; after a short
-  // last line, the data is whole wherever its end stands.
+  // last line, or a first line that was the only one, the data is whole
+  // wherever its end stands.
   const std::string a = bytes_45('A', false), c = bytes_45('a', false).substr(0, 30);
+  const std::string aa = line_of(a) + line_of(a);
   const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\nSubject: x\n\nHello,\n\n";
   const struct {
     std::string text;
     std::string bytes;
     std::int64_t apart;
   } cases[] = {
-      {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
-      {kBegin + line_of(a) + "\n" + mail + "\nend\n", a, 1},
-      {kBegin + line_of(a) + "`\n" + mail + "end\n", a, 0},
+      {kBegin + aa + "\n" + mail + kEnding, a + a, 1},
+      {kBegin + aa + "\n" + mail + "\nend\n", a + a, 1},
+      {kBegin + aa + "`\n" + mail + "end\n", a + a, 0},
+      {kBegin + line_of(a) + "\n" + mail + kEnding, a, 0},
       // A line stripped of its blanks, decoded when the next mail starts.
       {kBegin + line_of(a) + line_of(bytes_45('B', true), true) + "\n" + mail + "end\n",
        a + bytes_45('B', true), 1},
