@@ -441,8 +441,8 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
 void EncodingReader::end_apart(std::int64_t line) {
   // In a later mail than the data's last line, a full one, the data's end
   // may stand after mails that lost the data's last lines.
-  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && lines_decoded_ > 1 &&
-      place_.run.lines == 0 && tail_.lines == 0) {
+  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && place_.run.lines == 0 &&
+      tail_.lines == 0) {
     section_.damage.end_apart(line);
   }
 }
@@ -465,7 +465,6 @@ void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count)
   tail_ = HeldRun();  // data after it: it was mail text
   mail_since_data_ = false;
   cut_since_data_ = false;
-  lines_decoded_ += lines;
   if (full_count_ < 0) full_count_ = count;
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;

@@ -162,8 +162,8 @@ class EncodingReader {
   // line after it may still be the data's.
   void take_terminator(ByteSink& out, bool last_line = true);
   // The data's end stands at line `line`: said when it stands in a later
-  // mail than the data's last line, a full one after others, with no
-  // terminator after it nor a cut line closing its part.
+  // mail than the data's last line, a full one, with no terminator after
+  // it nor a cut line closing its part.
   void end_apart(std::int64_t line);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
@@ -219,9 +219,6 @@ class EncodingReader {
   // the part that holds it (so no mailer clipped that mail there).
   bool mail_since_data_ = false;
   bool cut_since_data_ = false;
-  // Data lines decoded, in every section read. (The first is the full
-  // count's: only a later one can tell the last one a full line.)
-  std::int64_t lines_decoded_ = 0;
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };
