@@ -632,6 +632,9 @@ void EncodingReader::skip(const Line& line, bool boundary) {
 void EncodingReader::finish(ByteSink& out) {
   release_empty_line(out);
   settle(Follower::kFrame, out);
+  // A part a cut line opened that the text ends in is a section without its
+  // closing cut line, as a framed one would be.
+  if (!framed_ && place_.in_cut_part) section_.opened = true;
   section_.damage.end_of_section();
   mail_ends();
 }

@@ -29,7 +29,9 @@ enum class [[nodiscard]] SectionEnd{
 struct SectionFacts {
   bool found_data = false;  // a data line, or the end line
   std::int64_t data_lines = 0;
-  bool opened = false;  // in a framed encoding: a cut line opened its data
+  // In a framed encoding, or a part of a series that cut lines frame: a cut
+  // line opened its data.
+  bool opened = false;
   bool closed = false;  // ... and another closed it
   DamageReport damage;
   // Begin lines as encoders write them, but with no data after them: the
