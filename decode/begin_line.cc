@@ -20,10 +20,6 @@ bool is_rule(std::string_view text) {
          text.find_first_not_of(drawn, 1) == std::string_view::npos;
 }
 
-// The count of the full lines that the encoders most mail carries write:
-// 45 bytes, "M".
-constexpr int kCommonFullCount = 45;
-
 // So many lines of mail text or damage may stand between the data's first
 // lines.
 constexpr int kLinesToResume = 4;

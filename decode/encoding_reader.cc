@@ -22,11 +22,6 @@ constexpr std::size_t kMaxHeldRun = 64u << 10;
 // said to be doubtful.
 constexpr std::int64_t kConvincingRun = 3;
 
-// The shortest base64 lines encoders commonly write: 60 characters (GNU's;
-// PEM's are 64, MIME's 76). A first line shorter than that may be the
-// encoding's only one, or have the width its encoder was told to write.
-constexpr std::size_t kCommonBase64Width = 60;
-
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
 // lacks as value 0, so a line that lost its trailing spaces gives its bytes
@@ -441,8 +436,13 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
 void EncodingReader::end_apart(std::int64_t line) {
   // In a later mail than the data's last line, a full one, the data's end
   // may stand after mails that lost the data's last lines.
-  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && place_.run.lines == 0 &&
-      tail_.lines == 0) {
+  // An only line shorter than encoders commonly write theirs is the last.
+  const bool short_only_line =
+      lines_decoded_ == 1 &&
+      full_count_ <
+          (form_ == Form::kBase64 ? static_cast<int>(kCommonBase64Width) : kCommonFullCount);
+  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && !base64_ended_ &&
+      !short_only_line && place_.run.lines == 0 && tail_.lines == 0) {
     section_.damage.end_apart(line);
   }
 }
@@ -465,6 +465,7 @@ void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count)
   tail_ = HeldRun();  // data after it: it was mail text
   mail_since_data_ = false;
   cut_since_data_ = false;
+  lines_decoded_ += lines;
   if (full_count_ < 0) full_count_ = count;
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;

@@ -221,6 +221,7 @@ class EncodingReader {
   // the part that holds it (so no mailer clipped that mail there).
   bool mail_since_data_ = false;
   bool cut_since_data_ = false;
+  std::int64_t lines_decoded_ = 0;  // in every section read
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };
