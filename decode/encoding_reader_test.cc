@@ -768,7 +768,9 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
       {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
       {kBegin + aa + kCut + mail + kCut + kEnding + kCut, a + a, 0},
       // An only line shorter than encoders commonly write theirs.
-      {kBegin + line_of(c) + "\n" + mail + kEnding, c, 0},
+      {"begin-base64 644 x.bin\nYWJj\n\n" + mail + "====\n", "abc", 0},
+      {"begin-base64 644 x.bin\n" + std::string(60, 'A') + "\n\n" + mail + "====\n",
+       std::string(45, '\0'), 1},
       // A line stripped of its blanks, decoded when the next mail starts.
       {kBegin + line_of(a) + line_of(bytes_45('B', true), true) + "\n" + mail + "end\n",
        a + bytes_45('B', true), 1},
