@@ -20,10 +20,6 @@ bool is_rule(std::string_view text) {
          text.find_first_not_of(drawn, 1) == std::string_view::npos;
 }
 
-// The count of the full lines that the encoders most mail carries write:
-// 45 bytes, "M".
-constexpr int kCommonFullCount = 45;
-
 // So many lines of mail text or damage may stand between the data's first
 // lines.
 constexpr int kLinesToResume = 4;
@@ -217,9 +213,10 @@ std::optional<BeginLine> find_begin_line(
   Line line;
   bool after_cut = false;
   // Whether a cut line opened a frame that no other has closed, in the same
-  // mail, and whether data stood in it: a begin line in one that holds no
-  // data yet is framed, though mail text a person or mailer put in stands
-  // between the two. (A begin line right after any cut line is.)
+  // mail, and whether a section's data stood in it (two data lines right
+  // after its cut line): a begin line in one that holds no data yet is
+  // framed, though mail text a person or mailer put in stands between the
+  // two. (A begin line right after any cut line is.)
   enum class Frame { kNone, kOpen, kHoldsData };
   Frame frame = Frame::kNone;
   // Data lines in a row right after a cut line, and the first of them.
@@ -259,7 +256,9 @@ std::optional<BeginLine> find_begin_line(
       frame = frame == Frame::kNone ? Frame::kOpen : Frame::kNone;
     } else if (line.mail_starts) {
       frame = Frame::kNone;
-    } else if (line.kind == LineKind::kData && frame == Frame::kOpen) {
+    } else if (framed_data == 2 && frame == Frame::kOpen) {
+      // A section of a series, as above; one line of the data's shape is
+      // as much mail text's ("*** IMPORTANT ***").
       frame = Frame::kHoldsData;
     }
   }

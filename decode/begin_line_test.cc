@@ -179,8 +179,10 @@ TEST(FindBeginLine, ItsPlaceTellsWhetherTheEncodingIsFramed) {
       {cut + "\nHi\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
       {cut + "\nFrom a\nbegin 644 a\n#86)C\n", false},
       {cut + "\nHi\n\nFrom: a\nTo: b\n\nbegin 644 a\n#86)C\n", false},
-      {cut + "\n#86)C\nHi\nbegin 644 a\n#86)C\n", false},
-      {cut + "\n#86)C\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
+      {cut + "\n#86)C\n#86)C\nHi\nbegin 644 a\n#86)C\n", false},
+      {cut + "\n#86)C\n#86)C\n" + cut + "\nHi\nbegin 644 a\n#86)C\n", false},
+      // One line of the data's shape is as much mail text's.
+      {cut + "\n*** IMPORTANT ***\nbegin 644 a\n#86)C\n", true},
       {"begin 644 a\n#86)C\n", false},
   };
   for (const auto& c : cases) {

@@ -173,6 +173,17 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        {"opening a.1", "named a.bin", "opening a.2", "opening a.3",
         "cut short a.2 in a.bin: 1 of 2"},
        1},
+      // The same with the begin line in no frame: the parts that cut lines
+      // open and close are sections all the same.
+      {"cut short, no frame",
+       {{"a.1", "Hi\nbegin 644 a.bin\n#86)C\n#86)C\n" + std::string(kCutLine) + "\n"},
+        {"a.2", "Hi\n" + std::string(kCutLine) + "\n#86)C\n"},
+        {"a.3", "Hi\n" + std::string(kCutLine) + "\n#86)C\n#86)C\n`\nend\n"}},
+       true,
+       DecodeOutcome::kComplete,
+       {"opening a.1", "named a.bin", "opening a.2", "opening a.3",
+        "cut short a.2 in a.bin: 1 of 2"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

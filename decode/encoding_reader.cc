@@ -22,11 +22,6 @@ constexpr std::size_t kMaxHeldRun = 64u << 10;
 // said to be doubtful.
 constexpr std::int64_t kConvincingRun = 3;
 
-// The shortest base64 lines encoders commonly write: 60 characters (GNU's;
-// PEM's are 64, MIME's 76). A first line shorter than that may be the
-// encoding's only one, or have the width its encoder was told to write.
-constexpr std::size_t kCommonBase64Width = 60;
-
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
 // lacks as value 0, so a line that lost its trailing spaces gives its bytes
@@ -441,8 +436,13 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
 void EncodingReader::end_apart(std::int64_t line) {
   // In a later mail than the data's last line, a full one, the data's end
   // may stand after mails that lost the data's last lines.
-  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && lines_decoded_ > 1 &&
-      place_.run.lines == 0 && tail_.lines == 0) {
+  // An only line shorter than encoders commonly write theirs is the last.
+  const bool short_only_line =
+      lines_decoded_ == 1 &&
+      full_count_ <
+          (form_ == Form::kBase64 ? static_cast<int>(kCommonBase64Width) : kCommonFullCount);
+  if (mail_since_data_ && !cut_since_data_ && !last_line_read_ && !base64_ended_ &&
+      !short_only_line && place_.run.lines == 0 && tail_.lines == 0) {
     section_.damage.end_apart(line);
   }
 }
@@ -633,6 +633,9 @@ void EncodingReader::skip(const Line& line, bool boundary) {
 void EncodingReader::finish(ByteSink& out) {
   release_empty_line(out);
   settle(Follower::kFrame, out);
+  // A part a cut line opened that the text ends in is a section without its
+  // closing cut line, as a framed one would be.
+  if (!framed_ && place_.in_cut_part) section_.opened = true;
   section_.damage.end_of_section();
   mail_ends();
 }

@@ -29,7 +29,9 @@ enum class [[nodiscard]] SectionEnd{
 struct SectionFacts {
   bool found_data = false;  // a data line, or the end line
   std::int64_t data_lines = 0;
-  bool opened = false;  // in a framed encoding: a cut line opened its data
+  // In a framed encoding, or a part of a series that cut lines frame: a cut
+  // line opened its data.
+  bool opened = false;
   bool closed = false;  // ... and another closed it
   DamageReport damage;
   // Begin lines as encoders write them, but with no data after them: the
@@ -162,8 +164,8 @@ class EncodingReader {
   // line after it may still be the data's.
   void take_terminator(ByteSink& out, bool last_line = true);
   // The data's end stands at line `line`: said when it stands in a later
-  // mail than the data's last line, a full one after others, with no
-  // terminator after it nor a cut line closing its part.
+  // mail than the data's last line, a full one, with no terminator after
+  // it nor a cut line closing its part.
   void end_apart(std::int64_t line);
   // Decodes the held tail, the terminator having come: said to be doubtful.
   void take_tail(ByteSink& out);
@@ -219,9 +221,7 @@ class EncodingReader {
   // the part that holds it (so no mailer clipped that mail there).
   bool mail_since_data_ = false;
   bool cut_since_data_ = false;
-  // Data lines decoded, in every section read. (The first is the full
-  // count's: only a later one can tell the last one a full line.)
-  std::int64_t lines_decoded_ = 0;
+  std::int64_t lines_decoded_ = 0;  // in every section read
   BeginLine next_begin_;
   std::vector<unsigned char> base64_bytes_;  // a base64 line decoded
 };

@@ -752,8 +752,8 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
 
 TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
   // The mails between may have lost the data's last lines; after a short
-  // last line, or a first line that was the only one, the data is whole
-  // wherever its end stands.
+  // last line, or a cut line closing the part that holds it, the data is
+  // whole wherever its end stands.
   const std::string a = bytes_45('A', false), c = bytes_45('a', false).substr(0, 30);
   const std::string aa = line_of(a) + line_of(a);
   const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\nSubject: x\n\nHello,\n\n";
@@ -765,7 +765,12 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
       {kBegin + aa + "\n" + mail + kEnding, a + a, 1},
       {kBegin + aa + "\n" + mail + "\nend\n", a + a, 1},
       {kBegin + aa + "`\n" + mail + "end\n", a + a, 0},
-      {kBegin + line_of(a) + "\n" + mail + kEnding, a, 0},
+      {kBegin + line_of(a) + "\n" + mail + kEnding, a, 1},
+      {kBegin + aa + kCut + mail + kCut + kEnding + kCut, a + a, 0},
+      // An only line shorter than encoders commonly write theirs.
+      {"begin-base64 644 x.bin\nYWJj\n\n" + mail + "====\n", "abc", 0},
+      {"begin-base64 644 x.bin\n" + std::string(60, 'A') + "\n\n" + mail + "====\n",
+       std::string(45, '\0'), 1},
       // A line stripped of its blanks, decoded when the next mail starts.
       {kBegin + line_of(a) + line_of(bytes_45('B', true), true) + "\n" + mail + "end\n",
        a + bytes_45('B', true), 1},

@@ -79,6 +79,15 @@ struct BeginFields {
 // mode.
 std::optional<BeginFields> read_begin_line(std::string_view text);
 
+// The count of the full lines the encoders that most mail carries write:
+// 45 bytes, "M". A data that goes on has its first line of that count, so
+// far as mail text could be of the data's shape.
+inline constexpr int kCommonFullCount = 45;
+// The shortest base64 lines encoders commonly write: 60 characters (GNU's;
+// PEM's are 64, MIME's 76). A first line shorter than that may be the
+// encoding's only one, or have the width its encoder was told to write.
+inline constexpr std::size_t kCommonBase64Width = 60;
+
 // Whether `text` starts a mail of a mailbox: the "From " line that each
 // mail saved in one file begins with.
 inline bool starts_mail(std::string_view text) { return text.starts_with("From "); }
