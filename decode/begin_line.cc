@@ -6,20 +6,6 @@
 
 namespace {
 
-// A line of one character written again and again ("---------------------"
-// is a data line of 13 bytes by its shape, "--" a stripped one), or one
-// character and then a run of one of those mail draws rules with
-// ("M" and 60 hyphens, a data line of 45 bytes by its shape): the rule a
-// mail draws under its text, and not what follows a begin line. (Data
-// lines of one repeated character are zeros, "M````", or 0xFF, "M____".)
-bool is_rule(std::string_view text) {
-  if (text.size() < 2) return false;
-  if (text.find_first_not_of(text.front()) == std::string_view::npos) return true;
-  const char drawn = text[1];
-  return text.size() > 2 && std::string_view("-=*#~").find(drawn) != std::string_view::npos &&
-         text.find_first_not_of(drawn, 1) == std::string_view::npos;
-}
-
 // So many lines of mail text or damage may stand between the data's first
 // lines.
 constexpr int kLinesToResume = 4;

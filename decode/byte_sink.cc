@@ -20,3 +20,8 @@ unsigned char* StringSink::reserve(std::size_t size) {
   if (buffer_.size() < size_ + size) buffer_.resize(2 * (size_ + size));
   return reinterpret_cast<unsigned char*>(buffer_.data()) + size_;
 }
+
+unsigned char* DiscardSink::reserve(std::size_t size) {
+  if (room_.size() < size) room_.resize(size);
+  return reinterpret_cast<unsigned char*>(room_.data());
+}

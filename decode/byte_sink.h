@@ -35,4 +35,15 @@ class StringSink : public ByteSink {
   std::size_t size_ = 0;
 };
 
+// Bytes nobody keeps: an encoding read only for where it ends.
+class DiscardSink : public ByteSink {
+ public:
+  unsigned char* reserve(std::size_t size) override;
+  void commit(std::size_t) override {}
+  bool failed() const override { return false; }
+
+ private:
+  std::string room_;
+};
+
 #endif  // DECODE_BYTE_SINK_H_

@@ -388,9 +388,16 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
   for (bool first = true; begin; first = false) {
     if (!start_output(d, *begin, first)) {
       // A mailbox's decoding goes on past an encoding it refused, the first
-      // too; a series is that one encoding.
+      // too; a series is that one encoding. The refused one is read to its
+      // end all the same, its bytes dropped: where it ends, the next mail
+      // may start, as after any other.
       if (d.merging) return result(DecodeOutcome::kOutputRefused);
-      begin = find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
+      EncodingReader refused(*begin, d.reading);
+      DiscardSink nowhere;
+      const SectionEnd end = refused.read_section(d.lines, nowhere, true);
+      begin = end == SectionEnd::kBeginLine
+                  ? refused.next_begin()
+                  : find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
       continue;
     }
     decoded_any = true;

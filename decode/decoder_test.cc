@@ -313,3 +313,21 @@ TEST(DecodeLineReading, ARunLeavesWhatItsLinesLeaveOneByOne) {
     EXPECT_TRUE(outcomes[0].output == outcomes[1].output);
   }
 }
+
+TEST(DecodeFile, AnEncodingWhoseNameIsRefusedEndsWhereItsEndLineStands) {
+  // Its end line ends its mail as any encoding's does: how that mail was
+  // sent (quoted-printable) holds no longer for the next one, saved with no
+  // empty line before its headers, whose "=27" is the data's.
+  const std::string line = "MO52CP[&BS6-\\GEC\"%VUGD4%<Z@.*!G-O=27>L;%??P1N6V:Y>L079V1/R_,?\n";
+  const std::string text =
+      "Content-Transfer-Encoding: quoted-printable\n\nbegin 644 .\n`\nend\n"
+      "From: x\nTo: y\n\nbegin 666 out.bin\n" +
+      line + "`\nend\n";
+  for (const LineReading reading : {LineReading::kBulk, LineReading::kLineByLine}) {
+    const Decoded decoded = decode_text(text, false, reading);
+    unsigned char bytes[64];
+    const int count = decode_line(line.c_str(), bytes);
+    EXPECT_EQ(decoded.output,
+              std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(count)));
+  }
+}

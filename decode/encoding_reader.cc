@@ -190,8 +190,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       // A line shorter than the full lines where no data stands before it
       // is the data's last only where the data's end follows it: it is held
       // until then ("*** IMPORTANT ***", a rule of 21 hyphens, are lines of
-      // 10 and 13 bytes by their shape).
-      if (form_ == Form::kTraditional && !place_.after_data && count_of(line.text) < full_count_) {
+      // 10 and 13 bytes by their shape); a rule of the full count there is
+      // held too, for what follows to tell ("M" and 60 hyphens).
+      if (form_ == Form::kTraditional && !place_.after_data &&
+          (count_of(line.text) < full_count_ || is_rule(line.text))) {
         hold(line, out);
         break;
       }
@@ -325,6 +327,9 @@ bool EncodingReader::take_in_bulk(LineReader& lines, ByteSink& out) {
     if (!text.empty() && (six_bit_value(text.front()) == 0 || greater_than_full(text))) return any;
     // After the data's last line, a data line is read by itself: it is said.
     if (last_line_read_) return any;
+    // After mail text, a rule of the full lines' count is held: read by
+    // itself.
+    if (!place_.after_data && is_rule(text.substr(0, text.find_first_of("\r\n")))) return any;
     // Before its mail has told how it was sent, a line whose escapes may
     // be quoted-printable's is read by itself: the run ends before it.
     if (lines.escapes_unknown()) text = text.substr(0, lines.plain_front(window(text)));

@@ -785,3 +785,15 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
     EXPECT_EQ(read.sections.back().damage.end_apart().count, k.apart);
   }
 }
+
+TEST(EncodingReader, ARuleOfTheFullCountAfterMailTextIsHeldForWhatFollows) {
+  // Mail text between two parts of a series without frames: "M" and 60
+  // hyphens is 45 bytes by its shape.
+  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
+  const std::string rule = "M" + std::string(60, '-') + "\n";
+  const Read read =
+      read_series({kBegin + line_of(a) + kCut, rule + kCut + line_of(b) + " \nend\n" + kCut});
+  EXPECT_EQ(read.bytes, a + b);
+  EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
+  EXPECT_EQ(read.doubtful_decoded(), 0);
+}

@@ -82,3 +82,11 @@ std::size_t quote_marks(std::string_view text) {
   while (i < text.size() && (text[i] == '>' || text[i] == ' ')) ++i;
   return i;
 }
+
+bool is_rule(std::string_view text) {
+  if (text.size() < 2) return false;
+  if (text.find_first_not_of(text.front()) == std::string_view::npos) return true;
+  const char drawn = text[1];
+  return text.size() > 2 && std::string_view("-=*#~").find(drawn) != std::string_view::npos &&
+         text.find_first_not_of(drawn, 1) == std::string_view::npos;
+}

@@ -88,6 +88,14 @@ inline constexpr int kCommonFullCount = 45;
 // encoding's only one, or have the width its encoder was told to write.
 inline constexpr std::size_t kCommonBase64Width = 60;
 
+// A line of one character written again and again ("---------------------"
+// is a data line of 13 bytes by its shape, "--" a stripped one), or one
+// character and then a run of one of those mail draws rules with
+// ("M" and 60 hyphens, a data line of 45 bytes by its shape): the rule a
+// mail draws under its text, and not what follows a begin line. (Data
+// lines of one repeated character are zeros, "M````", or 0xFF, "M____".)
+bool is_rule(std::string_view text);
+
 // Whether `text` starts a mail of a mailbox: the "From " line that each
 // mail saved in one file begins with.
 inline bool starts_mail(std::string_view text) { return text.starts_with("From "); }
