@@ -1,5 +1,6 @@
 #include "decode/encoding_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec/cell_codec.h"
@@ -500,6 +501,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
+  run.longest = std::max(run.longest, line.text.size());
   if (line.kind != LineKind::kData) run.whole = false;
   run.ends_base64 = form_ == Form::kBase64 && last_base64_line(line.text);
   run.ends_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
@@ -582,10 +584,13 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
       tail_ = run;
     }
     // Lines of the full count where data stood may have been data: that
-    // is said. At the section's start they are mail text, unless the
-    // section holds no data at all. After the data's last line, none can be.
+    // is said. At the section's start they are mail text ("MEMO"), unless
+    // the section holds no data at all, or one is as long as half a data
+    // line, which no word of mail is. After the data's last line, none can
+    // be.
     LineCount doubtful;
-    if (run.after_data || (all_full && run.lines > 1)) {
+    if (run.after_data || (all_full && run.lines > 1) ||
+        (all_full && 2 * run.longest >= data_line_chars(run.full_count))) {
       doubtful = run.full;
     } else if (all_full) {
       place_.start_doubtful.add(run.full);

@@ -797,3 +797,23 @@ TEST(EncodingReader, ARuleOfTheFullCountAfterMailTextIsHeldForWhatFollows) {
   EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
   EXPECT_EQ(read.doubtful_decoded(), 0);
 }
+
+TEST(EncodingReader, AtAMailsStartAStrippedLineAsLongAsHalfADataLineIsNoWord) {
+  // "MEMO" at the start of a mail, mail text after it, is a word of mail;
+  // a line of 57 characters there is a data line whose place mail text took.
+  const std::string a = bytes_45('A', false);
+  std::string z = bytes_45('B', false);
+  std::fill(z.end() - 3, z.end(), '\0');
+  const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\n\n";
+  const struct {
+    std::string first;
+    std::int64_t doubtful;
+  } cases[] = {{"MEMO\n", 0}, {line_of(z, true), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const Read read = read_series(
+        {kBegin + line_of(a) + mail + c.first + "Here it is.\n" + line_of(a) + kEnding});
+    EXPECT_EQ(read.bytes, a + a);
+    EXPECT_EQ(read.doubtful(), c.doubtful);
+  }
+}
