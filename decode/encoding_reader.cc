@@ -70,6 +70,7 @@ std::string_view window(std::string_view text) {
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
     : framed_(begin.framed),
+      begins_in_cut_part_(begin.in_cut_part),
       form_(begin.form),
       reading_(reading),
       quote_marks_(begin.quote_marks) {}
@@ -82,6 +83,7 @@ SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool f
     // Right after the begin line, within its frame, data stands.
     place_.after_data = true;
     section_.opened = framed_;
+    place_.in_cut_part = begins_in_cut_part_;
   } else {
     place_.inside = !framed_;
   }

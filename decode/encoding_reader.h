@@ -188,6 +188,7 @@ class EncodingReader {
   void mail_ends();
 
   const bool framed_;
+  const bool begins_in_cut_part_;
   const Form form_;
   const LineReading reading_;
   const std::string quote_marks_;

@@ -741,7 +741,11 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   // Or a mail clipped right after the cut line opening its part.
   const std::string empty_part = mail + kBegin + line_of(a) + kCut + mail + kCut + "\n" + mail +
                                  kCut + line_of(b) + line_of(a) + kEnding + kCut;
-  for (const std::string& t : {text, unframed, empty_part}) {
+  // Or a begin line after two lines of the data's shape that make no frame
+  // of it, in the part a cut line opened.
+  const std::string shaped = mail + kCut + "*** IMPORTANT ***\n*** IMPORTANT ***\n" + kBegin +
+                             line_of(a) + mail + kCut + line_of(b) + line_of(a) + kEnding + kCut;
+  for (const std::string& t : {text, unframed, empty_part, shaped}) {
     const Read read = read_series({t});
     EXPECT_EQ(read.bytes, a + b + a);
     ASSERT_FALSE(read.sections.empty());
