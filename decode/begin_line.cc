@@ -218,8 +218,11 @@ std::optional<BeginLine> find_begin_line(
       const Line kept{line.kind, text, line.number, line.cut, marks};
       const bool framed = after_cut || frame == Frame::kOpen;
       switch (judge_begin_line(lines, text, framed)) {
-        case BeginVerdict::kEncoding:
-          return take_begin_line(lines, kept, framed);
+        case BeginVerdict::kEncoding: {
+          BeginLine begin = take_begin_line(lines, kept, framed);
+          begin.in_cut_part = frame != Frame::kNone && !framed;
+          return begin;
+        }
         case BeginVerdict::kNoData:
           no_data(take_begin_line(lines, kept, framed));
           break;
@@ -231,7 +234,7 @@ std::optional<BeginLine> find_begin_line(
     // Two data lines a cut line opens are a section of a series, one that
     // came before its begin line or after its end line: no mail text is
     // written so.
-    if (line.kind == LineKind::kData && (after_cut || framed_data > 0)) {
+    if (line.kind == LineKind::kData && !is_rule(line.text) && (after_cut || framed_data > 0)) {
       if (framed_data++ == 0) framed_first = line.number;
       if (framed_data == 2 && passed_over) passed_over(framed_first);
     } else {

@@ -18,6 +18,9 @@ struct BeginLine {
   // It stands right after a cut line: the encoding is in this program's
   // sections, whose data stands between their cut lines and nowhere else.
   bool framed = false;
+  // Not framed, but in a part of a series that a cut line opened in its
+  // mail: the part's closing cut line is still to come.
+  bool in_cut_part = false;
   std::string quote_marks;  // the marks of a reply it stood behind ("> ")
   Form form = Form::kTraditional;
 };

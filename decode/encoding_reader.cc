@@ -1,5 +1,6 @@
 #include "decode/encoding_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec/cell_codec.h"
@@ -69,6 +70,7 @@ std::string_view window(std::string_view text) {
 
 EncodingReader::EncodingReader(const BeginLine& begin, LineReading reading)
     : framed_(begin.framed),
+      begins_in_cut_part_(begin.in_cut_part),
       form_(begin.form),
       reading_(reading),
       quote_marks_(begin.quote_marks) {}
@@ -81,6 +83,7 @@ SectionEnd EncodingReader::read_section(LineReader& lines, ByteSink& out, bool f
     // Right after the begin line, within its frame, data stands.
     place_.after_data = true;
     section_.opened = framed_;
+    place_.in_cut_part = begins_in_cut_part_;
   } else {
     place_.inside = !framed_;
   }
@@ -500,6 +503,7 @@ void EncodingReader::hold(const Line& line, ByteSink& out) {
   run.last_full = full;
   run.last_count = count;
   run.last_stripped = line.kind == LineKind::kStripped;
+  run.longest = std::max(run.longest, line.text.size());
   if (line.kind != LineKind::kData) run.whole = false;
   run.ends_base64 = form_ == Form::kBase64 && last_base64_line(line.text);
   run.ends_padded = form_ == Form::kBase64 && line.text.back() == kBase64Pad;
@@ -582,10 +586,13 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
       tail_ = run;
     }
     // Lines of the full count where data stood may have been data: that
-    // is said. At the section's start they are mail text, unless the
-    // section holds no data at all. After the data's last line, none can be.
+    // is said. At the section's start they are mail text ("MEMO"), unless
+    // the section holds no data at all, or one is as long as half a data
+    // line, which no word of mail is. After the data's last line, none can
+    // be.
     LineCount doubtful;
-    if (run.after_data || (all_full && run.lines > 1)) {
+    if (run.after_data || (all_full && run.lines > 1) ||
+        (all_full && 2 * run.longest >= data_line_chars(run.full_count))) {
       doubtful = run.full;
     } else if (all_full) {
       place_.start_doubtful.add(run.full);

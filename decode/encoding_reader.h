@@ -120,6 +120,7 @@ class EncodingReader {
     int last_count = 0;
     bool last_stripped = false;
     bool whole = true;         // data lines all, none stripped or odd
+    std::size_t longest = 0;   // characters of its longest line
     bool ends_base64 = false;  // in base64, its last line can only be the encoding's last
     bool ends_padded = false;  // ... for "=" fills it
     bool after_data = false;   // data stood right before it
@@ -187,6 +188,7 @@ class EncodingReader {
   void mail_ends();
 
   const bool framed_;
+  const bool begins_in_cut_part_;
   const Form form_;
   const LineReading reading_;
   const std::string quote_marks_;

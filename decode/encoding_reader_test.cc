@@ -741,7 +741,11 @@ TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   // Or a mail clipped right after the cut line opening its part.
   const std::string empty_part = mail + kBegin + line_of(a) + kCut + mail + kCut + "\n" + mail +
                                  kCut + line_of(b) + line_of(a) + kEnding + kCut;
-  for (const std::string& t : {text, unframed, empty_part}) {
+  // Or a begin line after two lines of the data's shape that make no frame
+  // of it, in the part a cut line opened.
+  const std::string shaped = mail + kCut + "*** IMPORTANT ***\n*** IMPORTANT ***\n" + kBegin +
+                             line_of(a) + mail + kCut + line_of(b) + line_of(a) + kEnding + kCut;
+  for (const std::string& t : {text, unframed, empty_part, shaped}) {
     const Read read = read_series({t});
     EXPECT_EQ(read.bytes, a + b + a);
     ASSERT_FALSE(read.sections.empty());
@@ -796,4 +800,24 @@ TEST(EncodingReader, ARuleOfTheFullCountAfterMailTextIsHeldForWhatFollows) {
   EXPECT_EQ(read.bytes, a + b);
   EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
   EXPECT_EQ(read.doubtful_decoded(), 0);
+}
+
+TEST(EncodingReader, AtAMailsStartAStrippedLineAsLongAsHalfADataLineIsNoWord) {
+  // "MEMO" at the start of a mail, mail text after it, is a word of mail;
+  // a line of 57 characters there is a data line whose place mail text took.
+  const std::string a = bytes_45('A', false);
+  std::string z = bytes_45('B', false);
+  std::fill(z.end() - 3, z.end(), '\0');
+  const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\n\n";
+  const struct {
+    std::string first;
+    std::int64_t doubtful;
+  } cases[] = {{"MEMO\n", 0}, {line_of(z, true), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const Read read = read_series(
+        {kBegin + line_of(a) + mail + c.first + "Here it is.\n" + line_of(a) + kEnding});
+    EXPECT_EQ(read.bytes, a + a);
+    EXPECT_EQ(read.doubtful(), c.doubtful);
+  }
 }
