@@ -554,12 +554,16 @@ TEST(EncodingReader, AnEmptyLineBeforeAClosingCutLineMayBeNoTerminator) {
   EXPECT_EQ(read.doubtful_decoded(), 0);
 }
 
-TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
+TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLineAndOnlyEndsIt) {
   // Series split by hand between the data's last line, its terminator and
-  // its end line, mail text between them.
+  // its end line, mail text between them. Mail text of a data line's shape
+  // between two parts of a series is mail; a short line among the data is
+  // said.
   const std::string a = bytes_45('A', false), z = bytes_45('B', true);
   const std::string full = line_of(a), cut = line_of(z, true);
   const std::string zeros(45, '\0');
+  const std::string b = bytes_45('a', false), part = b.substr(0, 30);
+  const std::string full_a = full, full_b = line_of(b), short_c = line_of(part);
   struct Case {
     const char* what;
     std::vector<std::string> texts;
@@ -603,6 +607,33 @@ TEST(EncodingReader, TheEndOfTheDataMayStandApartFromItsEndLine) {
        {kBegin + full, "Hello,\n\nM\nM\nM\nBye.\n", "`\nend\n"},
        a + zeros + zeros + zeros,
        1},
+      {"capitals between sections",
+       {kBegin + full_a, "Hello,\n\n*** IMPORTANT ***\nSee you soon.\n" + full_b + kEnding},
+       a + b,
+       0},
+      {"a rule between sections",
+       {kBegin + full_a + "list mailing list\n" + std::string(21, '-') + "\n\n",
+        "Hello,\n" + full_b + kEnding},
+       a + b,
+       0},
+      {"capitals and an empty line between cut lines",
+       {kBegin + full_a + kCut + "*** IMPORTANT ***\n\n" + kCut + full_b + kEnding},
+       a + b,
+       0},
+      {"the data's last line alone in a section",
+       {kBegin + full_a, "Hello,\n\n" + short_c + kEnding},
+       a + part,
+       0},
+      {"the data going on after a short line",
+       {kBegin + full_a + short_c + "Hello,\n" + full_b + kEnding},
+       a + part + b,
+       1},
+      // Mail text between two parts of a series without frames: "M" and 60
+      // hyphens is 45 bytes by its shape, held for what follows to tell.
+      {"a rule of the full count between parts",
+       {kBegin + full_a, "M" + std::string(60, '-') + "\n" + kCut + full_b + " \nend\n" + kCut},
+       a + b,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -675,50 +706,6 @@ TEST(EncodingReader, Base64DataEndsWithItsLastLine) {
   }
 }
 
-TEST(EncodingReader, ALineShorterThanTheFullOnesIsTheDatasLastOnlyWhereTheDataEnds) {
-  // Mail text of a short data line's shape between two sections of a
-  // series split by hand is mail; a short line among the data is said.
-  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
-  const std::string c = b.substr(0, 30);
-  const std::string full_a = line_of(a), full_b = line_of(b), short_c = line_of(c);
-  struct Case {
-    const char* what;
-    std::vector<std::string> texts;
-    std::string bytes;
-    std::int64_t doubtful_decoded;
-  };
-  const Case cases[] = {
-      {"capitals between sections",
-       {kBegin + full_a, "Hello,\n\n*** IMPORTANT ***\nSee you soon.\n" + full_b + kEnding},
-       a + b,
-       0},
-      {"a rule between sections",
-       {kBegin + full_a + "list mailing list\n" + std::string(21, '-') + "\n\n",
-        "Hello,\n" + full_b + kEnding},
-       a + b,
-       0},
-      {"capitals and an empty line between cut lines",
-       {kBegin + full_a + kCut + "*** IMPORTANT ***\n\n" + kCut + full_b + kEnding},
-       a + b,
-       0},
-      {"the data's last line alone in a section",
-       {kBegin + full_a, "Hello,\n\n" + short_c + kEnding},
-       a + c,
-       0},
-      {"the data going on after a short line",
-       {kBegin + full_a + short_c + "Hello,\n" + full_b + kEnding},
-       a + c + b,
-       1},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    const Read read = read_series(k.texts);
-    EXPECT_EQ(read.bytes, k.bytes);
-    EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-    EXPECT_EQ(read.doubtful_decoded(), k.doubtful_decoded);
-  }
-}
-
 TEST(EncodingReader, AMailStartingInAFrameEndsItsSectionAndIsSaid) {
   // A mailbox of this program's sections, one of them clipped before its
   // closing cut line: the next mail's sections are read as sections still.
@@ -788,18 +775,6 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
     ASSERT_FALSE(read.sections.empty());
     EXPECT_EQ(read.sections.back().damage.end_apart().count, k.apart);
   }
-}
-
-TEST(EncodingReader, ARuleOfTheFullCountAfterMailTextIsHeldForWhatFollows) {
-  // Mail text between two parts of a series without frames: "M" and 60
-  // hyphens is 45 bytes by its shape.
-  const std::string a = bytes_45('A', false), b = bytes_45('a', false);
-  const std::string rule = "M" + std::string(60, '-') + "\n";
-  const Read read =
-      read_series({kBegin + line_of(a) + kCut, rule + kCut + line_of(b) + " \nend\n" + kCut});
-  EXPECT_EQ(read.bytes, a + b);
-  EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
-  EXPECT_EQ(read.doubtful_decoded(), 0);
 }
 
 TEST(EncodingReader, AtAMailsStartAStrippedLineAsLongAsHalfADataLineIsNoWord) {

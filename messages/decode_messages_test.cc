@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/cell_codec.h"
+#include "codec/line_format.h"
 #include "common/settings.h"
 #include "common/shown_names.h"
 #include "messages/actions.h"
@@ -650,4 +651,34 @@ TEST_F(DecodeWords, NamesWithANulByteTouchNoOtherFile) {
 
   EXPECT_EQ(read_file("notes.txt"), "precious\n");
   EXPECT_EQ(count_files(), 3);  // notes.txt, in.uue, in
+}
+
+TEST_F(DecodeWords, AMailCutShortInsideAnEncodingIsSaid) {
+  // A section's mail that ends before its closing cut line; the data's end
+  // in a later mail than its full last line.
+  const std::string cut = std::string(kCutLine) + "\n";
+  const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\n\n";
+  const std::string line = "M" + std::string(60, '!') + "\n";  // 45 bytes
+  const struct {
+    std::string text;
+    std::string told;
+  } cases[] = {
+      {mail + cut + "begin 644 x\n" + line + mail + cut + line + "`\nend\n" + cut,
+       "    in.txt: the section before line 6 ends without its closing cut line: a mailer may "
+       "have cut it short, so x may be corrupt.\r\n"},
+      {mail + "begin 644 x\n" + line + line + mail + "`\nend\n",
+       "    in.txt: the data's end at line 8 stands in a later mail than its last line: a mailer "
+       "may have cut the data short, so x may be corrupt.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::remove("x");
+    write_file("in.txt", c.text);
+    EXPECT_EQ(decode("in.txt"), DecodeOutcome::kComplete);
+    EXPECT_EQ(read_file("x").size(), 2u * 45);
+    EXPECT_EQ(take_console_output(),
+              "Opening input file in.txt for decoding...\r\n"
+              "    uudecoded output file will be named x\r\n" +
+                  c.told);
+  }
 }
