@@ -85,7 +85,8 @@ constexpr int kLinesLookedAhead = 64;
 // Reads the lines after a begin line: whether they are the encoding's data.
 // The evidence needed is the data's lines, the terminator counting as one:
 // after a begin line as encoders write it (`as_encoders_write`: a mode of
-// three or four digits) one of them, after any other two, for two words of
+// three or four digits that lets the owner read the file) one of them,
+// after any other two, for two words of
 // mail text can have a begin line's shape and one line can have the data's
 // ("begin 5 hours of work", "OK"). An empty file's encoding, its terminator
 // right before its end line, is evidence of its own whatever its mode. Lines
@@ -168,7 +169,9 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
 
 BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed) {
   const std::optional<BeginFields> fields = read_begin_line(text);
-  const bool as_encoders_write = fields && fields->mode_digits >= 3;
+  // A file mailed is one its owner can read: "begin 100 copies were
+  // printed" is mail text's mode.
+  const bool as_encoders_write = fields && fields->mode_digits >= 3 && fields->owner_reads;
   // The lines after it are judged in its form.
   const Form before = lines.form();
   lines.set_form(fields ? fields->form : before);

@@ -69,7 +69,8 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // one that mail text follows is no evidence.
       {"begin 644 a.bin\n#86)C\n\n", "a.bin"},
       {"begin 644 a.bin\n#8\n\n", std::nullopt, 1},
-      {"Subject: x\n\nbegin 100 copies were printed\nOK\n\nthanks, Ann\n", std::nullopt, 1},
+      {"Subject: x\n\nbegin 100 copies were printed\nOK\n\nthanks, Ann\n", std::nullopt, 0},
+      {"Subject: x\n\nbegin 644 copies were printed\nOK\n\nthanks, Ann\n", std::nullopt, 1},
       // The data as encoders and mailers leave it.
       {"begin 644 a.bin\n`\nend\n", "a.bin"},                 // an empty file
       {"begin 644 a.bin\n\nend\n", "a.bin"},                  // its terminator stripped
@@ -110,7 +111,7 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       // data, its end, or the end of the text, not by mail text alone.
       {"begin 0644 the review\n*** IMPORTANT ***\nHere it is.\n\nbegin 644 a.txt\n#86)C\n`\nend\n",
        "a.txt", 1},
-      {"begin 100 copies were printed\n`\nThanks,\n\nbegin 644 a.txt\n#86)C\n`\nend\n", "a.txt", 1},
+      {"begin 644 copies were printed\n`\nThanks,\n\nbegin 644 a.txt\n#86)C\n`\nend\n", "a.txt", 1},
       {"begin 644 a.bin\n#86)C\nThanks,\n", std::nullopt, 1},
       {"begin 0644 the review\n*** IMPORTANT ***\nSee you soon.\nend\n", std::nullopt, 1},
       {"begin 0644 the review\n*** IMPORTANT ***\nSee you soon.\n*** IMPORTANT ***\nHere it is.\n",
@@ -126,12 +127,16 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n", "a.bin"},  // damage, then the data goes on
       // A line of a greater count after it: it was no line of a data that
       // goes on.
-      {"begin 100 copies were printed\n*** IMPORTANT ***\nT", std::nullopt, 1},
+      {"begin 100 copies were printed\n*** IMPORTANT ***\nT", std::nullopt, 0},
+      // A mode that lets no owner read the file is mail text's: one line
+      // after it is no evidence.
+      {"begin 100 copies were printed\n*** IMPORTANT ***\n", std::nullopt, 0},
+      {"begin 600 x.bin\n*** IMPORTANT ***\n", "x.bin"},
       // After damage, more lines of the data, not only its end: a line of
       // the same count there may be another encoding's last.
-      {"begin 100 copies were printed\n*** IMPORTANT ***\nThanks,\n*@19;VG[R>QZ@&```\n`\nend\n",
+      {"begin 644 copies were printed\n*** IMPORTANT ***\nThanks,\n*@19;VG[R>QZ@&```\n`\nend\n",
        std::nullopt, 1},
-      {"begin 100 copies were printed\n*** IMPORTANT ***\nBest\nM" + std::string(60, '`') + "\n*" +
+      {"begin 644 copies were printed\n*** IMPORTANT ***\nBest\nM" + std::string(60, '`') + "\n*" +
            std::string(16, '`') + "\n`\nend\n",
        std::nullopt, 1},
       // Cut short at the mail's end: one line is as much mail text's.

@@ -68,6 +68,8 @@ std::optional<BeginFields> read_begin_line(std::string_view text) {
   while (i < text.size() && text[i] >= '0' && text[i] <= '7') ++i;
   if (i == digits) return std::nullopt;
   fields.mode_digits = i - digits;
+  // The owner's digit is the third from the last: "644", "0755".
+  fields.owner_reads = fields.mode_digits >= 3 && text[i - 3] >= '4';
   while (i < text.size() && is_space(text[i])) ++i;
   std::size_t end = text.size();
   while (end > i && is_space(text[end - 1])) --end;

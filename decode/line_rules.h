@@ -73,6 +73,7 @@ constexpr bool in_form(char c) { return c >= ' ' && c <= '`'; }
 struct BeginFields {
   std::string_view name;
   std::size_t mode_digits = 0;  // encoders write three or four: "644", "0755"
+  bool owner_reads = false;     // the mode lets the file's owner read it: "644", not "100"
   Form form = Form::kTraditional;
 };
 // Nothing when `text` is no begin line: "begin with this one..." has no

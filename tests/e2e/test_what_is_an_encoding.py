@@ -72,15 +72,22 @@ def rows():
                        {"hours of work": KEEP, "m.txt": mail}, ["-dm.txt"], 2, {},
                        "Opening input file m.txt for decoding...\nUnable to find begin line!\n"))
     # After a mode as encoders write it, a stripped word that mail text
-    # follows is no evidence either: told, nothing written.
+    # follows is no evidence either: told, nothing written. A mode that lets
+    # no owner read the file ("100") is mail text's.
     out.append(Row(
         "a stripped word after a begin line as encoders write it",
         {"copies were printed": KEEP,
-         "m.txt": b"Subject: x\n\nbegin 100 copies were printed\nOK\n\nthanks, Ann\n"},
+         "m.txt": b"Subject: x\n\nbegin 644 copies were printed\nOK\n\nthanks, Ann\n"},
         ["-dm.txt"], 2, {},
         "Opening input file m.txt for decoding...\n"
         "    m.txt: no data follows the begin line of copies were printed (line 3): nothing is "
         "decoded from it.\nUnable to find begin line!\n"))
+    out.append(Row(
+        "a stripped word after a mode no owner reads",
+        {"copies were printed": KEEP,
+         "m.txt": b"Subject: x\n\nbegin 100 copies were printed\nOK\n\nthanks, Ann\n"},
+        ["-dm.txt"], 2, {},
+        "Opening input file m.txt for decoding...\nUnable to find begin line!\n"))
 
     # An empty file's encoding is evidence of its own, whatever its mode,
     # as GNU uuencode writes modes 000, 007 and 044.
