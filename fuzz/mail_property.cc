@@ -115,7 +115,7 @@ int generate(const Options& options) {
     SeededChoices choices(options.seed * 0x9E3779B97F4A7C15u + done);
     const MailScenario scenario = make_mail_scenario(choices);
     const Judgement judgement = judge_mail_scenario(scenario);
-    ++counts[static_cast<int>(judgement.verdict)];
+    ++counts[static_cast<std::size_t>(judgement.verdict)];
     if (scenario.clean) {
       ++clean;
       if (judgement.verdict == Verdict::kFalseAlarm) ++clean_false_alarms;
