@@ -306,15 +306,20 @@ struct Block {
   // length (a line of one space is a terminator): mail text only where
   // no decoder can take it for data, outside an encoding or its cut lines.
   bool data_shaped = false;
+  // Plain prose or a quote, no line of it shaped like an encoding's: it
+  // leaves mail clean. The others hold a line shaped like a begin line, a
+  // data line (of a data line's length for its first character: "about",
+  // "list mailing list"), a stripped data line or a terminator, or a rule.
+  bool ordinary = false;
 };
 const Block kBlocks[] = {
-    {{"please confirm by the", "end of the week."}},
+    {{"please confirm by the", "end of the week."}, false, true},
     {{"Let us", "begin 10 minutes before the call."}},
     {{"begin 2 hours earlier tomorrow.", "-- "}},
     {{"begin 5 hours of work", "OK", "end of the week."}},
     {{"begin 2 hours later tomorrow.", "-- "}},
     {{"begin 3 weeks from now, as promised", ""}},
-    {{"end of the week."}},
+    {{"end of the week."}, false, true},
     {{"list mailing list"}},
     {{"about"}},
     {{"PART 2 OF 5"}},
@@ -324,7 +329,7 @@ const Block kBlocks[] = {
     {{"MEMO"}},
     {{"------------"}},
     {{"----------------------------------------"}},
-    {{"> Could you send it again?", "> > It never came.", ">"}},
+    {{"> Could you send it again?", "> > It never came.", ">"}, false, true},
     {{" ", "MEMO"}, true},
     {{"---------------------"}, true},  // 21 characters: count 13, 5 cells
 };
@@ -353,15 +358,24 @@ std::string header_of_length(std::string start, std::size_t length) {
   return start;
 }
 
+// Whether a line has the length of a data line of the count its first
+// character stands for: a header of it is shaped like a data line changed
+// on its way.
+bool of_data_line_length(std::string_view line) {
+  return !line.empty() && line.size() == data_line_chars(six_bit_value(line.front()));
+}
+
 // Places `count` blocks, choosing only those that may stand in a place
 // `outside` an encoding (or its cut lines). A block that ends in a line
 // shaped like a begin line is followed by prose, so that no data line
-// stands right below it.
-void place_blocks(Choices& choices, int count, bool outside, std::vector<Line>& mail,
+// stands right below it. A block placed that is not ordinary clears
+// `clean`.
+void place_blocks(Choices& choices, int count, bool outside, std::vector<Line>& mail, bool& clean,
                   std::string& story) {
   for (int i = 0; i < count; ++i) {
     const Block& block = kBlocks[choices.below(static_cast<std::uint32_t>(std::size(kBlocks)))];
     if (block.data_shaped && !outside) continue;
+    if (!block.ordinary) clean = false;
     for (std::string_view line : block.lines) {
       mail.push_back({std::string(line), Kind::kText, false, line != block.lines.front()});
     }
@@ -384,9 +398,11 @@ struct Treatment {
 // lines of the worst cases, signature and footer. In a part without cut
 // lines, what stands right above data and right below it is chosen so
 // that no decoder could take it for data: prose below, and above, at
-// most a line that may be a stripped data line.
+// most a line that may be a stripped data line. Text shaped like an
+// encoding's lines clears `clean`.
 std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::string& subject,
-                               bool in_mailbox, const Treatment& treatment, std::string& story) {
+                               bool in_mailbox, const Treatment& treatment, bool& clean,
+                               std::string& story) {
   std::vector<Line> mail;
   const bool bare = !in_mailbox && choices.one_in(4);
   const bool data_at_top = !part.framed && !part.first;
@@ -410,6 +426,7 @@ std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::st
       const std::size_t length = choices.between(40, 400);
       mail.push_back(
           {header_of_length("Received: from relay.example.org by ", length), Kind::kHeader});
+      if (of_data_line_length(mail.back().text)) clean = false;
       story += "; Received: of " + std::to_string(length) + " characters";
     }
     if (choices.below(4) != 3) {
@@ -417,6 +434,7 @@ std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::st
       // characters it has a full line's length.
       const std::size_t length = choices.one_in(3) ? 61 : choices.between(20, 120);
       mail.push_back({header_of_length("Message-ID: <", length - 1) + ">", Kind::kHeader});
+      if (of_data_line_length(mail.back().text)) clean = false;
       story += "; Message-ID: of " + std::to_string(length) + " characters";
     }
     if (choices.below(4) != 3) {
@@ -424,6 +442,7 @@ std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::st
       const std::string date = "Date: Mon, 14 Dec 2026 10:00:00 +0100";
       const bool shaped = choices.one_in(3);
       mail.push_back({shaped ? header_of_length(date + " (", 48) + ")" : date, Kind::kHeader});
+      if (of_data_line_length(mail.back().text)) clean = false;
       if (shaped) story += "; Date: of 49 characters";
     }
     if (treatment.quoted_printable) {
@@ -447,13 +466,15 @@ std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::st
   const int above = std::max(0, static_cast<int>(choices.below(4)) - 1);
   if (above > 0) {
     story += "; above:";
-    place_blocks(choices, above, part.framed || part.first, mail, story);
+    place_blocks(choices, above, part.framed || part.first, mail, clean, story);
     if (data_at_top) mail.push_back({std::string(pick(choices, kProse)), Kind::kText});
   }
   // A bare part may start with its data.
   if (data_at_top && !mail.empty()) {
+    const bool doubtful = choices.one_in(4);
     const std::string_view line =
-        choices.one_in(4) ? pick(choices, kDoubtfulAboveData) : pick(choices, kAboveData);
+        doubtful ? pick(choices, kDoubtfulAboveData) : pick(choices, kAboveData);
+    if (doubtful) clean = false;
     mail.push_back({std::string(line), Kind::kText});
     story += "; right above the data: [" + std::string(line) + "]";
   }
@@ -466,7 +487,7 @@ std::vector<Line> wrap_in_mail(Choices& choices, const Part& part, const std::st
   }
   if (below > 0) {
     story += "; below:";
-    place_blocks(choices, below, part.framed || part.last, mail, story);
+    place_blocks(choices, below, part.framed || part.last, mail, clean, story);
   }
   if (!bare) {
     if (choices.below(3) != 2) {
@@ -607,13 +628,15 @@ struct Mail {
   // be seen: a part that a person split off without cut lines ends
   // anywhere.
   bool clippable = false;
+  // No text in it shaped like an encoding's lines (MailScenario::clean).
+  bool clean = true;
 };
 
 Mail mail_of(Choices& choices, const Part& part, const std::string& subject, bool in_mailbox,
              std::string& story) {
   Mail mail;
   mail.treatment = treat(choices, part, story);
-  mail.lines = wrap_in_mail(choices, part, subject, in_mailbox, mail.treatment, story);
+  mail.lines = wrap_in_mail(choices, part, subject, in_mailbox, mail.treatment, mail.clean, story);
   mail.framed = part.framed;
   mail.first = part.first;
   mail.last = part.last;
@@ -810,7 +833,8 @@ std::vector<Spot> spots_of(const Mail& mail, Place place) {
 // an encoding's lines, in any place: a begin-shaped line and a line of any
 // kind after it, or outside the encoding a line of a data line's shape;
 // then prose, so that nothing that follows completes it. The names the
-// begin-shaped lines give are added to `decoys`.
+// begin-shaped lines give are added to `decoys`. Text put leaves the
+// mail no longer clean.
 void put_mail_text(Choices& choices, Mail& mail, std::vector<std::string>& decoys,
                    std::string& story) {
   const int count = std::max(0, static_cast<int>(choices.below(4)) - 1);
@@ -825,6 +849,7 @@ void put_mail_text(Choices& choices, Mail& mail, std::vector<std::string>& decoy
     const std::string shaped(pick(choices, data_shaped_lines()));
     const std::string prose(pick(choices, kProse));
     if (spots.empty()) continue;
+    mail.clean = false;
     const Spot spot = spots[which % spots.size()];
     std::vector<std::string> text;
     if (data_shaped && spot.outside) {
@@ -991,6 +1016,7 @@ std::size_t add_encodings(Choices& choices, std::vector<Mail>& mails, MailScenar
   if (!choices.one_in(5)) return 0;
   mails.insert(mails.begin(), refused_encoding(choices, story));
   scenario.refused = true;
+  scenario.clean = false;
   return 1;
 }
 
@@ -1075,7 +1101,9 @@ MailScenario make_mail_scenario(Choices& choices) {
   if (clip.made) {
     story += clip_mail(rendered, clip, nullptr);
     scenario.clipped = true;
+    scenario.clean = false;
   }
+  for (const Mail& mail : mails) scenario.clean = scenario.clean && mail.clean;
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     Rendered& mail = rendered[i];
     if (!unended[i] || !mail.text.ends_with(mail.line_end)) continue;

@@ -80,6 +80,15 @@ struct MailScenario {
   // character in it): the run must refuse it aloud, and the encoding is in
   // no original.
   bool refused = false;
+  // Clean mail: nothing clipped, no encoding's lines changed, cut or put
+  // apart, and no mail text drawn in the shape of an encoding's lines (a
+  // data line's, a stripped one's, a begin line's, a terminator's, an end
+  // line's, a rule, a name to refuse). What mailers do that keeps an
+  // encoding whole leaves mail clean: stripped blanks, quoted-printable,
+  // line ends, quoting in a reply, headers, signatures and list footers,
+  // "From " lines, several encodings in a mailbox, series in parts. On
+  // clean mail a decoder has no cause to warn.
+  bool clean = true;
   // How the scenario was made, one step a line, for a finding's report.
   std::string story;
 };

@@ -3,7 +3,9 @@
 // verdict at the end. Every scenario that is not whole and silent, and not
 // a clipped mail that was told, is written down as the fuzz input that
 // makes it (mail_fuzz, mail_replay), so that it can become a corpus case;
-// with --whole, the whole and silent ones too, as seeds for a corpus.
+// with --whole, the whole and silent ones too, as seeds for a corpus. The
+// summary tells too how many of the clean scenarios (MailScenario::clean)
+// warned with every file whole: false alarms with no cause in the mail.
 //
 //   mail_property [--seed N] [--scenarios N] [--seconds S] [--findings DIR] [--whole DIR]
 //                 [--verbose]
@@ -84,12 +86,14 @@ const char* file_prefix(Verdict verdict) {
 }
 
 void print_scenario(const MailScenario& scenario, const Judgement& judgement) {
-  std::printf("%s%s: %s\nThe run said:\n%s\n", scenario.story.c_str(),
-              verdict_name(judgement.verdict), judgement.why.c_str(), judgement.messages.c_str());
+  std::printf("%s%s%s: %s\nThe run said:\n%s\n", scenario.story.c_str(),
+              verdict_name(judgement.verdict), scenario.clean ? " on clean mail" : "",
+              judgement.why.c_str(), judgement.messages.c_str());
 }
 
 int generate(const Options& options) {
   std::array<std::uint64_t, 5> counts{};
+  std::uint64_t clean = 0, clean_false_alarms = 0;
   const auto start = std::chrono::steady_clock::now();
   auto last_report = start;
   bool unreproducible = false;
@@ -111,7 +115,11 @@ int generate(const Options& options) {
     SeededChoices choices(options.seed * 0x9E3779B97F4A7C15u + done);
     const MailScenario scenario = make_mail_scenario(choices);
     const Judgement judgement = judge_mail_scenario(scenario);
-    ++counts[static_cast<int>(judgement.verdict)];
+    ++counts[static_cast<std::size_t>(judgement.verdict)];
+    if (scenario.clean) {
+      ++clean;
+      if (judgement.verdict == Verdict::kFalseAlarm) ++clean_false_alarms;
+    }
     const char* prefix = file_prefix(judgement.verdict);
     if (judgement.verdict == Verdict::kWhole && !options.whole.empty()) {
       write_input(
@@ -140,11 +148,15 @@ int generate(const Options& options) {
   }
   std::printf(
       "%llu scenarios, seed %llu: %llu whole and silent, %llu told and clipped, %llu told but "
-      "whole (false alarms), %llu told and wrong without clipping, %llu broken promises\n",
+      "whole (false alarms), %llu told and wrong without clipping, %llu broken promises; false "
+      "alarms on clean mail: %llu of %llu (%.2f%%)\n",
       static_cast<unsigned long long>(done), static_cast<unsigned long long>(options.seed),
       static_cast<unsigned long long>(counts[0]), static_cast<unsigned long long>(counts[1]),
       static_cast<unsigned long long>(counts[2]), static_cast<unsigned long long>(counts[3]),
-      static_cast<unsigned long long>(counts[4]));
+      static_cast<unsigned long long>(counts[4]),
+      static_cast<unsigned long long>(clean_false_alarms), static_cast<unsigned long long>(clean),
+      clean > 0 ? 100.0 * static_cast<double>(clean_false_alarms) / static_cast<double>(clean)
+                : 0.0);
   if (unreproducible) return 3;
   return counts[static_cast<int>(Verdict::kBroken)] > 0 ? 1 : 0;
 }
