@@ -248,7 +248,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
         place_.held_empty_line = line.number;
         place_.empty_after_data = place_.run.lines == 0 && place_.after_data;
       } else {
-        skip(line, true);
+        skip(line, !in_frame());
       }
       break;
     case LineKind::kStripped:
@@ -622,7 +622,7 @@ void EncodingReader::release_empty_line(ByteSink& out) {
   if (place_.held_empty_line == 0) return;
   const bool run_after_data = place_.run.lines > 0 && place_.run.after_data;
   const bool after_data = settle(Follower::kFrame, out) || place_.empty_after_data;
-  section_.damage.skipped(1, place_.held_empty_line, {}, true);
+  section_.damage.skipped(1, place_.held_empty_line, {}, !in_frame());
   place_.after_data = false;
   // Right after the data, or after lines kept as its possible end, it may
   // have been the terminator, a blank that a mailer stripped, its end line

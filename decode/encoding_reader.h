@@ -181,6 +181,9 @@ class EncodingReader {
   void release_empty_line(ByteSink& out);
   // `line` is no data; a `boundary` is an empty or cut line.
   void skip(const Line& line, bool boundary);
+  // Within a section's frame: nothing but the encoding stands there, so an
+  // empty line there is where no two parts of a series meet.
+  bool in_frame() const { return framed_ && place_.inside; }
   // The section's text ended.
   void finish(ByteSink& out);
   // A mail of the section ended: its doubtful lines are said when it held

@@ -352,6 +352,7 @@ TEST(EncodingReader, ALineChangedBeforeTheClosingCutLineIsDamage) {
   const Case cases[] = {
       {"clipped inside the frame", "\n" + kCut + kBegin + line + clipped + kCut, 1},
       {"clipped after the frame", "\n" + kCut + kBegin + line + kCut + clipped, 0},
+
       {"a footer after the frame", "\n" + kCut + kBegin + line + kCut + "-- \nbye\n", 0},
   };
   for (const Case& c : cases) {
@@ -361,6 +362,13 @@ TEST(EncodingReader, ALineChangedBeforeTheClosingCutLineIsDamage) {
     EXPECT_EQ(read.ends.back(), SectionEnd::kEndLine);
     EXPECT_EQ(read.damaged(), c.damaged);
   }
+  // An empty line inside the frame is no place where two parts meet: mail
+  // text put there with one is damage too.
+  const Read read = read_series(
+      {"\n" + kCut + kBegin + line + line + "begin 5 hours of work\n\nHere it is.\n" + kCut,
+       later});
+  EXPECT_EQ(read.bytes, a + a + a);
+  EXPECT_EQ(read.damaged(), 3);
 }
 
 TEST(EncodingReader, AReplyQuotingTheMailIsReadWithoutItsMarks) {
