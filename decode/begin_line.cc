@@ -24,7 +24,7 @@ constexpr int kLinesToResume = 4;
 // line of 10 bytes by its shape). Mail text alone after it ("*** IMPORTANT ***",
 // then "Thanks," and another encoding) makes it mail text of the data's
 // shape.
-bool data_goes_on(LineReader& lines, int full, int data_lines) {
+bool data_goes_on(LineReader& lines, int full, int data_lines, bool framed) {
   Line line;
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
@@ -51,10 +51,11 @@ bool data_goes_on(LineReader& lines, int full, int data_lines) {
         // After mail text, one of the count of the data's first, and no
         // rule (other encodings' data and mail's rules are not), that more
         // lines of the data follow: a line of damage, then the data again.
-        // (Before the terminator, it may be another encoding's last line.)
+        // (Before the terminator, or a cut line between parts of a series
+        // without frames, it may be another encoding's last line.)
         if (six_bit_value(line.text.front()) == full && !is_rule(line.text)) {
           return !lines.next(line) || line.kind == LineKind::kData ||
-                 line.kind == LineKind::kStripped || line.kind == LineKind::kCut;
+                 line.kind == LineKind::kStripped || (framed && line.kind == LineKind::kCut);
         }
         mail_text_alone = false;
         break;
@@ -136,7 +137,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (full < 0) full = count;
         if (count > full) return false;
         if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
-          return data_goes_on(lines, full, data_lines);
+          return data_goes_on(lines, full, data_lines, framed);
         }
         last_short = count < full;
         break;

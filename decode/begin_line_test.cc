@@ -125,6 +125,11 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 0644 the review\n*** IMPORTANT ***\nBest\nM" + std::string(60, 'A') + "\n",
        std::nullopt, 1},
       {"begin 644 a.bin\n#86)C\n#86)C x\n#86)C\n", "a.bin"},  // damage, then the data goes on
+      // After damage, the line of the first one's count before a cut line
+      // goes on only in a frame.
+      {"begin 0644 the review\n*** IMPORTANT ***\nHere is the next part:\n*" +
+           std::string(16, '`') + "\n" + std::string(kCutLine) + "\n",
+       std::nullopt, 1},
       // A line of a greater count after it: it was no line of a data that
       // goes on.
       {"begin 100 copies were printed\n*** IMPORTANT ***\nT", std::nullopt, 0},
