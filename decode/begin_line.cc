@@ -15,21 +15,23 @@ constexpr int kLinesToResume = 4;
 // terminator, the end line, a cut line between sections), or the text ends
 // there after empty lines or none, as an encoding a mailer cut short does;
 // or after a few lines of other text (damage) a data line of the first
-// one's count comes, more of the data after it, and no line of a greater
-// count. Where the next mail of a mailbox starts after it, or, in a section
-// of a series that has a next section, mail text alone ends the section
-// (the data going on there), the data's `data_lines` lines must be two or
-// more, or its one line of the count most encoders write ("M"): one line
-// alone of another is as much mail text's ("*** IMPORTANT ***" is a data
-// line of 10 bytes by its shape). Mail text alone after it ("*** IMPORTANT ***",
-// then "Thanks," and another encoding) makes it mail text of the data's
-// shape.
-bool data_goes_on(LineReader& lines, int full, int data_lines, bool framed) {
+// one's count comes, more lines of the data after it (in a `framed` one,
+// or the cut line closing its section), and no line of a greater count.
+// Where the next mail of a mailbox starts after it, where the text ends
+// after it and the begin line stood `amid_data` (another encoding's data
+// right above it), or where, in a section of a series that has a next
+// section, mail text alone ends the section (the data going on there), the
+// data's `data_lines` lines must be two or more, or its one line of the
+// count most encoders write ("M"): one line alone of another is as much
+// mail text's ("*** IMPORTANT ***" is a data line of 10 bytes by its
+// shape). Mail text alone after it ("*** IMPORTANT ***", then "Thanks,"
+// and another encoding) makes it mail text of the data's shape.
+bool data_goes_on(LineReader& lines, int full, int data_lines, bool framed, bool amid_data) {
   Line line;
   bool read = lines.next(line);
   while (read && line.kind == LineKind::kEmpty) read = lines.next(line);
-  if (!read) return true;
   const bool lines_enough = data_lines >= 2 || full == kCommonFullCount;
+  if (!read) return !amid_data || lines_enough;
   if (starts_mail(line.text)) return lines_enough;
   // Mail text alone up to the end of a series' section: its data may go on
   // in the next.
@@ -98,7 +100,7 @@ constexpr int kLinesLookedAhead = 64;
 // that writes zero as "`" no line is stripped. The data line that completes
 // the evidence counts only where the data may go on after it (data_goes_on):
 // an encoding cut short after it, yes; mail text right after it, no.
-bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
+bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write, bool amid_data) {
   Line line;
   if (!lines.next(line)) return false;
   if (lines.form() == Form::kBase64) {
@@ -137,7 +139,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
         if (full < 0) full = count;
         if (count > full) return false;
         if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
-          return data_goes_on(lines, full, data_lines, framed);
+          return data_goes_on(lines, full, data_lines, framed, amid_data);
         }
         last_short = count < full;
         break;
@@ -168,7 +170,8 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write) {
 
 }  // namespace
 
-BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed) {
+BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed,
+                              bool amid_data) {
   const std::optional<BeginFields> fields = read_begin_line(text);
   // A file mailed is one its owner can read: "begin 100 copies were
   // printed" is mail text's mode.
@@ -177,7 +180,7 @@ BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool fra
   const Form before = lines.form();
   lines.set_form(fields ? fields->form : before);
   lines.mark();
-  const bool data = reads_as_data(lines, framed, as_encoders_write);
+  const bool data = reads_as_data(lines, framed, as_encoders_write, amid_data);
   lines.rewind();
   lines.set_form(before);
   if (data) return BeginVerdict::kEncoding;

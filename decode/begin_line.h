@@ -46,9 +46,11 @@ enum class [[nodiscard]] BeginVerdict{
 };
 
 // Judges the begin line whose text is `text`, just read from `lines`;
-// `framed` when a cut line stood right before it. Reads ahead and gives
-// back what it read.
-BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed);
+// `framed` when a cut line stood right before it, `amid_data` when another
+// encoding's data stood right before it. Reads ahead and gives back what it
+// read.
+BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed,
+                              bool amid_data = false);
 
 // `line`, a begin line just read, as a BeginLine: `framed` when a cut line
 // stood right before it. Adopts its quote marks in `lines`.

@@ -288,7 +288,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       const std::string text(line.text);
       const std::string marks(line.quote_marks);
       const bool framed = place_.previous == LineKind::kCut;
-      const BeginVerdict verdict = judge_begin_line(lines, text, framed);
+      const BeginVerdict verdict = judge_begin_line(lines, text, framed, place_.after_data);
       if (verdict == BeginVerdict::kEncoding) {
         settle(Follower::kText, out);
         next_begin_ =

@@ -318,6 +318,11 @@ TEST(EncodingReader, AnotherEncodingsBeginLineEndsTheData) {
   const Read read = read_series({kBegin + "#86)C\n#86)C\nHi\n\nbegin 644 y.bin\n#86)D\n`\nend\n"});
   EXPECT_EQ(read.bytes, "abcabc");
   EXPECT_EQ(read.ends.back(), SectionEnd::kBeginLine);
+  // Right after this one's data, one line of another count, then the end
+  // of the text, is as much mail text's ("*** IMPORTANT ***").
+  const std::string amid = kBegin + "#86)C\n#86)C\nbegin 0644 the review\n*** IMPORTANT ***\n";
+  EXPECT_EQ(read_series({amid}).ends.back(), SectionEnd::kEndOfText);
+  EXPECT_EQ(read_series({amid + "*** IMPORTANT ***\n"}).ends.back(), SectionEnd::kBeginLine);
 }
 
 TEST(EncodingReader, ASectionCutShortIsSeen) {
