@@ -309,13 +309,16 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       release_empty_line(out);
       settle(Follower::kText, out);
       skip(line, false);
-      if (starts_mail(line.text)) mail_ends();
       break;
   }
   place_.previous = kind;
-  // Set once the line is taken: lines held before it that it settles as
-  // data stand before the mail it starts.
-  if (line.mail_starts) mail_since_data_ = true;
+  // Once the line is taken: lines held before it that it settles stand in
+  // the mail before the one it starts (at its "From " line, or at the empty
+  // line after its header block).
+  if (line.mail_starts) {
+    mail_ends();
+    mail_since_data_ = true;
+  }
   return false;
 }
 

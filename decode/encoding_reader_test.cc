@@ -808,4 +808,11 @@ TEST(EncodingReader, AtAMailsStartAStrippedLineAsLongAsHalfADataLineIsNoWord) {
     EXPECT_EQ(read.bytes, a + a);
     EXPECT_EQ(read.doubtful(), c.doubtful);
   }
+  // A mail saved without its "From " line that holds nothing but such a
+  // line ("M", 45 zeros stripped) holds no data but it: that is said.
+  const std::string headers = "\nFrom: x\nTo: y\n\nHello,\n";
+  const Read read = read_series({kBegin + line_of(a) + line_of(a) + headers + "M\nHere it is.\n" +
+                                 headers + line_of(a) + kEnding});
+  EXPECT_EQ(read.bytes, a + a + a);
+  EXPECT_EQ(read.doubtful(), 1);
 }
