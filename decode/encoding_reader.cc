@@ -446,8 +446,8 @@ void EncodingReader::write_line(std::string_view text, ByteSink& out) {
 
 void EncodingReader::end_apart(std::int64_t line) {
   // In a later mail than the data's last line, a full one, the data's end
-  // may stand after mails that lost the data's last lines.
-  // An only line shorter than encoders commonly write theirs is the last.
+  // may stand after mails that lost the data's last lines. (An only line
+  // shorter than encoders commonly write theirs is the data's last.)
   const bool short_only_line =
       lines_decoded_ == 1 &&
       full_count_ <
