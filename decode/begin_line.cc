@@ -114,8 +114,15 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write, bool 
   bool last_short = false;
   bool whole_line_read = false;  // a data line, not a stripped or odd one ("about")
   bool zero_as_backtick = false;
+  int full_lines = 0;  // of the first one's count
+  // So many lines of the first one's count, and no other, are data wherever
+  // they stand, stripped or not, as the reader takes them: whatever follows
+  // them, the data ends there, or goes on in a later part.
+  const auto convincing = [&] { return full_lines >= kConvincingRun && full_lines == data_lines; };
   for (int read = 0; read < kLinesLookedAhead; ++read) {
-    if (read > 0 && !lines.next(line)) return data_lines >= needed && whole_line_read;
+    if (read > 0 && !lines.next(line)) {
+      return (data_lines >= needed && whole_line_read) || convincing();
+    }
     const LineKind kind =
         line.kind == LineKind::kStripped && zero_as_backtick ? LineKind::kText : line.kind;
     switch (kind) {
@@ -141,6 +148,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write, bool 
         if (kind == LineKind::kData && !rule && count == full && data_lines >= needed) {
           return data_goes_on(lines, full, data_lines, framed, amid_data);
         }
+        if (count == full && !rule) ++full_lines;
         last_short = count < full;
         break;
       }
@@ -148,6 +156,7 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write, bool 
       case LineKind::kEmpty: {
         // An empty line is the terminator a mailer stripped of its blank.
         if (kind == LineKind::kEmpty && data_lines == 0 && !as_encoders_write) return false;
+        if (kind == LineKind::kEmpty && convincing()) return true;
         const bool empty_file = data_lines == 0;
         ++data_lines;
         // After a data line the terminator ends the data; after lines
@@ -160,9 +169,9 @@ bool reads_as_data(LineReader& lines, bool framed, bool as_encoders_write, bool 
       case LineKind::kEnd:
         return data_lines >= needed;
       case LineKind::kCut:
-        return framed && data_lines >= needed;
+        return (framed && data_lines >= needed) || convincing();
       default:
-        return false;
+        return convincing();
     }
   }
   return !last_short && data_lines >= needed;

@@ -149,6 +149,11 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 a.bin\n#86)C\n\nFrom b\n", std::nullopt, 1},
       {"begin 644 a.bin\nM" + std::string(60, '!') + "\n\nFrom b\n", "a.bin"},
       {"begin 644 a.bin\n#86)C\n", "a.bin"},
+      // Zeros written as blanks and stripped, three lines of them or more,
+      // then mail text: the first part of a series split by hand.
+      {"begin 644 a.bin\nM\nM\nM\n\n-- \nBob\n", "a.bin"},
+      {"begin 644 a.bin\nM\nM\nM\nThanks,\n", "a.bin"},
+      {"begin 644 a.bin\nM\nM\nThanks,\n", std::nullopt, 1},
       // One byte, its line stripped to a rule's shape.
       {"begin 644 a.bin\n!!\n\nend\n", "a.bin"},
       {"begin 644 a.bin\n!!\n \nend\n", "a.bin"},

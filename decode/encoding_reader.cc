@@ -17,12 +17,6 @@ namespace {
 // whatever follows them: the run is decoded then rather than held longer.
 constexpr std::size_t kMaxHeldRun = 64u << 10;
 
-// So many stripped lines of the encoding's full count in a row are data
-// wherever they stand in it: mail text of that shape ("MEMO",
-// "MAILER-DAEMON") comes a line at a time; two in a row, skipped, are
-// said to be doubtful.
-constexpr std::int64_t kConvincingRun = 3;
-
 // Decodes one line into `out` (room for 63 bytes) and returns its count. A
 // line shorter than its count character calls for reads the characters it
 // lacks as value 0, so a line that lost its trailing spaces gives its bytes
