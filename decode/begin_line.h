@@ -25,33 +25,6 @@ struct BeginLine {
   Form form = Form::kTraditional;
 };
 
-// What a begin line is, judged with the lines after it.
-enum class [[nodiscard]] BeginVerdict{
-    // Its data follows: after a begin line as encoders write it (a mode of
-    // three or four digits), a line of the data; after any other, two, the
-    // terminator one of them; whatever the mode, the terminator and the end
-    // line of an empty file. The line that completes that is followed by
-    // more of the data, its end, or the end of the text or of its mail (an
-    // encoding cut short), not by mail text; lines stripped of their
-    // trailing blanks count where the data, the terminator and the end
-    // line, or in a framed encoding the cut line that closes its first
-    // section, follow them.
-    kEncoding,
-    // A begin line as encoders write it, but nothing after it is data: told,
-    // and nothing is made of it.
-    kNoData,
-    // Mail text that starts with "begin " ("begin 10 minutes before the
-    // call.", followed by "-- " or a rule of hyphens).
-    kMailText,
-};
-
-// Judges the begin line whose text is `text`, just read from `lines`;
-// `framed` when a cut line stood right before it, `amid_data` when another
-// encoding's data stood right before it. Reads ahead and gives back what it
-// read.
-BeginVerdict judge_begin_line(LineReader& lines, std::string_view text, bool framed,
-                              bool amid_data = false);
-
 // `line`, a begin line just read, as a BeginLine: `framed` when a cut line
 // stood right before it. Adopts its quote marks in `lines`.
 BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed);

@@ -6,6 +6,7 @@
 #include "codec/cell_codec.h"
 #include "codec/data_lines.h"
 #include "codec/line_format.h"
+#include "decode/begin_evidence.h"
 #include "io/input_file.h"
 #include "io/text_file.h"
 
