@@ -307,13 +307,7 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       break;
   }
   place_.previous = kind;
-  // Once the line is taken: lines held before it that it settles stand in
-  // the mail before the one it starts (at its "From " line, or at the empty
-  // line after its header block).
-  if (line.mail_starts) {
-    mail_ends();
-    mail_since_data_ = true;
-  }
+  if (line.mail_starts) mail_since_data_ = true;
   return false;
 }
 
@@ -453,12 +447,6 @@ void EncodingReader::end_apart(std::int64_t line) {
   }
 }
 
-void EncodingReader::mail_ends() {
-  if (!place_.mail_holds_data) section_.damage.skipped(0, 0, place_.start_doubtful);
-  place_.start_doubtful = LineCount();
-  place_.mail_holds_data = false;
-}
-
 void EncodingReader::take_tail(ByteSink& out) {
   if (tail_.lines == 0) return;
   out.write(tail_.bytes.data(), tail_.bytes.size());
@@ -475,7 +463,6 @@ void EncodingReader::data_decoded(int count, std::int64_t lines, int last_count)
   if (full_count_ < 0) full_count_ = count;
   last_line_read_ = last_count < full_count_;
   section_.found_data = true;
-  place_.mail_holds_data = true;
   section_.data_lines += lines;
   place_.after_data = true;
   data_ended_ = false;
@@ -583,19 +570,11 @@ bool EncodingReader::settle(Follower follower, ByteSink& out) {
         full_count_ >= 0 && !data_ended_ && (run.after_data || !tail_.after_data)) {
       tail_ = run;
     }
-    // Lines of the full count where data stood may have been data: that
-    // is said. At the section's start they are mail text ("MEMO"), unless
-    // the section holds no data at all, or one is as long as half a data
-    // line, which no word of mail is. After the data's last line, none can
-    // be.
-    LineCount doubtful;
-    if (run.after_data || (all_full && run.lines > 1) ||
-        (all_full && 2 * run.longest >= data_line_chars(run.full_count))) {
-      doubtful = run.full;
-    } else if (all_full) {
-      place_.start_doubtful.add(run.full);
-    }
-    section_.damage.skipped(run.lines, run.first_line, doubtful);
+    // Lines of the full count, where data stood or among mail text (mail
+    // put in among the data, "Thanks,", then the data's next line, 45 zeros
+    // stripped to "M"), may have been data: that is said. (After the data's
+    // last line none can be: that was settled above.)
+    section_.damage.skipped(run.lines, run.first_line, run.full);
     place_.after_data = false;
   }
   run = HeldRun();
@@ -647,5 +626,4 @@ void EncodingReader::finish(ByteSink& out) {
   // closing cut line, as a framed one would be.
   if (!framed_ && place_.in_cut_part) section_.opened = true;
   section_.damage.end_of_section();
-  mail_ends();
 }

@@ -67,7 +67,8 @@ struct SectionFacts {
 //   are data wherever they stand. Held lines of the full count that stand
 //   after mail text are decoded when data follows, and said to be
 //   doubtful; where mail follows them, they are mail, and said to be
-//   doubtful when they stood where data stands or were two or more.
+//   doubtful too: nothing tells them from data lines whose place mail
+//   text took.
 // - Held lines that end in a short one and that mail text follows may be
 //   the data's end, split by hand from its terminator: they are kept, and
 //   decoded, said to be doubtful, if the terminator comes after them.
@@ -135,11 +136,6 @@ class EncodingReader {
     HeldRun run;
     std::int64_t held_empty_line = 0;  // an empty line that may be the terminator; 0 for none
     bool empty_after_data = false;     // it stands right after a data line
-    // Lines of the full count skipped at the start of the section, or of a
-    // mail in it (a mailbox's "From " line starts one): mail text, or, when
-    // the mail holds no data at all, lines that cannot be told from it.
-    LineCount start_doubtful;
-    bool mail_holds_data = false;
     // Without frames: a cut line after mail text opened a part of the
     // series in this mail, and no cut line after data closed it.
     bool in_cut_part = false;
@@ -186,9 +182,6 @@ class EncodingReader {
   bool in_frame() const { return framed_ && place_.inside; }
   // The section's text ended.
   void finish(ByteSink& out);
-  // A mail of the section ended: its doubtful lines are said when it held
-  // no data.
-  void mail_ends();
 
   const bool framed_;
   const bool begins_in_cut_part_;

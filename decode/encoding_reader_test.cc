@@ -790,26 +790,35 @@ TEST(EncodingReader, TheDatasEndInALaterMailThanItsFullLastLineIsSaid) {
   }
 }
 
-TEST(EncodingReader, AtAMailsStartAStrippedLineAsLongAsHalfADataLineIsNoWord) {
-  // "MEMO" at the start of a mail, mail text after it, is a word of mail;
-  // a line of 57 characters there is a data line whose place mail text took.
+TEST(EncodingReader, AStrippedLineOfTheFullCountAmongMailTextIsSaid) {
+  // Mail text put in among the data, a line of the full count, then mail
+  // text again: nothing tells "MEMO", or "M" (45 zeros stripped), from the
+  // data's next line, at a mail's start or below its data. It is skipped,
+  // and said, alone or before a short line of the data's shape.
   const std::string a = bytes_45('A', false);
   std::string z = bytes_45('B', false);
   std::fill(z.end() - 3, z.end(), '\0');
   const std::string mail = "From a@b Mon Dec 14 10:00:00 2026\n\n";
-  const struct {
-    std::string first;
-    std::int64_t doubtful;
-  } cases[] = {{"MEMO\n", 0}, {line_of(z, true), 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    const Read read = read_series(
-        {kBegin + line_of(a) + mail + c.first + "Here it is.\n" + line_of(a) + kEnding});
+  for (const std::string& first : {std::string("MEMO\n"), std::string("M\n"), line_of(z, true)}) {
+    SCOPED_TRACE(first);
+    const Read read =
+        read_series({kBegin + line_of(a) + mail + first + "Here it is.\n" + line_of(a) + kEnding});
     EXPECT_EQ(read.bytes, a + a);
-    EXPECT_EQ(read.doubtful(), c.doubtful);
+    EXPECT_EQ(read.doubtful(), 1);
+  }
+  for (const std::string& put_in :
+       {std::string("Thanks,\n"), std::string("begin 2 weeks from now\n--\nBest regards\n")}) {
+    for (const std::string& after : {std::string("Here it is.\n"), std::string(""),
+                                     std::string("list mailing list\nHere it is.\n")}) {
+      SCOPED_TRACE(put_in + after);
+      const Read read = read_series(
+          {kBegin + line_of(a) + line_of(a) + put_in + "M\n" + after, line_of(a) + kEnding});
+      EXPECT_EQ(read.bytes, a + a + a);
+      EXPECT_EQ(read.doubtful(), 1);
+    }
   }
   // A mail saved without its "From " line that holds nothing but such a
-  // line ("M", 45 zeros stripped) holds no data but it: that is said.
+  // line holds no data but it: that is said too.
   const std::string headers = "\nFrom: x\nTo: y\n\nHello,\n";
   const Read read = read_series({kBegin + line_of(a) + line_of(a) + headers + "M\nHere it is.\n" +
                                  headers + line_of(a) + kEnding});
