@@ -136,6 +136,11 @@ std::optional<bool> BeginEvidence::going_on(const Line& line) {
       // the terminator, or a cut line between parts of a series without
       // frames, it may be another encoding's last line.)
       if (six_bit_value(line.text.front()) == full_ && !is_rule(line.text)) {
+        // Right below another encoding's lines, one line of another count
+        // than most encoders write, mail text, then a line of its count:
+        // mail text ("*** IMPORTANT ***", "Thanks,") above that encoding's
+        // data.
+        if (amid_data_ && !lines_enough()) return false;
         step_ = Step::kAfterResumed;
         return std::nullopt;
       }

@@ -41,7 +41,7 @@
 class BeginEvidence {
  public:
   // `as_encoders_write`: its mode is one encoders write; `framed`: a cut
-  // line stood right before it; `amid_data`: another encoding's data did.
+  // line stood right before it; `amid_data`: another encoding's lines did.
   BeginEvidence(Form form, bool framed, bool as_encoders_write, bool amid_data)
       : form_(form),
         framed_(framed),

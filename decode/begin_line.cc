@@ -15,11 +15,18 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed) {
   return begin;
 }
 
-std::optional<BeginLine> find_begin_line(
-    LineReader& lines, const std::function<void(const BeginLine&)>& no_data,
-    const std::function<void(std::int64_t line)>& passed_over) {
+std::optional<BeginLine> find_begin_line(LineReader& lines,
+                                         const std::function<void(const BeginLine&)>& no_data,
+                                         const std::function<void(std::int64_t line)>& passed_over,
+                                         bool after_end_line) {
   Line line;
   bool after_cut = false;
+  // Lines of an encoding's own shape in a row right before the line read:
+  // data lines, terminators, end lines. Two of them, or a begin line as
+  // encoders write it that no data followed, are an encoding's, and a begin
+  // line right below them stands amid its lines; one alone is as much mail
+  // text's ("*** IMPORTANT ***").
+  int own_lines = after_end_line ? 2 : 0;
   // Whether a cut line opened a frame that no other has closed, in the same
   // mail, and whether a section's data stood in it (two data lines right
   // after its cut line): a begin line in one that holds no data yet is
@@ -39,7 +46,8 @@ std::optional<BeginLine> find_begin_line(
       const std::string text(line.text);
       const Line kept{line.kind, text, line.number, line.cut, marks};
       const bool framed = after_cut || frame == Frame::kOpen;
-      switch (judge_begin_line(lines, text, framed)) {
+      const BeginVerdict verdict = judge_begin_line(lines, text, framed, own_lines >= 2);
+      switch (verdict) {
         case BeginVerdict::kEncoding: {
           BeginLine begin = take_begin_line(lines, kept, framed);
           begin.in_cut_part = frame != Frame::kNone && !framed;
@@ -52,6 +60,11 @@ std::optional<BeginLine> find_begin_line(
           break;
       }
       if (!marks.empty()) lines.adopt_quote_marks("");
+      own_lines = verdict == BeginVerdict::kNoData ? 2 : 0;
+    } else {
+      const bool own = (line.kind == LineKind::kData && !is_rule(line.text)) ||
+                       line.kind == LineKind::kTerminator || line.kind == LineKind::kEnd;
+      own_lines = own ? own_lines + 1 : 0;
     }
     // Two data lines a cut line opens are a section of a series, one that
     // came before its begin line or after its end line: no mail text is

@@ -33,9 +33,10 @@ BeginLine take_begin_line(LineReader& lines, const Line& line, bool framed);
 // it are mail text. Nothing at the end of the text. Each begin line passed
 // over as kNoData is handed to `no_data`, and the line of each run of data
 // lines that a cut line opens, a section of a series with no begin line
-// before it, to `passed_over`.
+// before it, to `passed_over`. `after_end_line`: the line read last was an
+// encoding's end line (or the cut line closing its section).
 std::optional<BeginLine> find_begin_line(
     LineReader& lines, const std::function<void(const BeginLine&)>& no_data,
-    const std::function<void(std::int64_t line)>& passed_over = {});
+    const std::function<void(std::int64_t line)>& passed_over = {}, bool after_end_line = false);
 
 #endif  // DECODE_BEGIN_LINE_H_

@@ -144,6 +144,21 @@ TEST(FindBeginLine, ABeginLineCountsOnlyWhenTheDataFollowsIt) {
       {"begin 644 copies were printed\n*** IMPORTANT ***\nBest\nM" + std::string(60, '`') + "\n*" +
            std::string(16, '`') + "\n`\nend\n",
        std::nullopt, 1},
+      // Below another encoding's lines (a begin line its data did not
+      // follow, two data lines, a terminator), one line of another count
+      // than most encoders write is as much mail text's, at the text's end
+      // or before mail text and a line of its count.
+      {"begin 644 a.bin\nbegin 0644 the review\n*** IMPORTANT ***\nThanks,\n*" +
+           std::string(16, '`') + "\n",
+       std::nullopt, 2},
+      {"\n" + cut + "\nbegin 644 a.bin\nbegin 0644 the review\n*** IMPORTANT ***\nThanks,\n*" +
+           std::string(16, '`') + "\n" + cut + "\n",
+       std::nullopt, 2},
+      {"begin 644 a.bin\n=" + std::string(40, '`') + "\nbegin 0644 the review\n*** IMPORTANT ***\n",
+       std::nullopt, 2},
+      {"begin 644 a.bin\n`\nbegin 0644 the review\n*** IMPORTANT ***\n", std::nullopt, 2},
+      {"Hi\n#86)C\n`\nbegin 0644 the review\n*** IMPORTANT ***\n", std::nullopt, 1},
+      {"Hi\n`\nbegin 644 a.bin\n#86)C\n", "a.bin"},  // one line alone is mail text's
       // Cut short at the mail's end: one line is as much mail text's.
       {"begin 644 a.bin\n#86)C\n#86)C\n\nFrom b\n", "a.bin"},
       {"begin 644 a.bin\n#86)C\n\nFrom b\n", std::nullopt, 1},

@@ -397,7 +397,8 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
       const SectionEnd end = refused.read_section(d.lines, nowhere, true);
       begin = end == SectionEnd::kBeginLine
                   ? refused.next_begin()
-                  : find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
+                  : find_begin_line(d.lines, d.no_data_after, d.data_passed_over,
+                                    end == SectionEnd::kEndLine);
       continue;
     }
     decoded_any = true;
@@ -423,7 +424,8 @@ DecodeResult decode_file_reading(const Settings& settings, const std::string& in
     d.output_identity_known = false;
     begin = end.how == SectionEnd::kBeginLine
                 ? end.next
-                : find_begin_line(d.lines, d.no_data_after, d.data_passed_over);
+                : find_begin_line(d.lines, d.no_data_after, d.data_passed_over,
+                                  end.how == SectionEnd::kEndLine);
   }
   for (const auto& [section, line] : d.passed_over) events.data_passed_over(section, line);
   d.input.close();

@@ -107,6 +107,14 @@ TEST(DecodeFile, TellsWhatHappensAndEndsInANamedOutcome) {
        DecodeOutcome::kComplete,
        {"opening a.uue", "named a.bin", "named b.bin"},
        2},
+      // Right after an encoding's end line, one line of another count than
+      // most encoders write, then the end of the text, is mail text's.
+      {"mail text after the end line",
+       {{"a.uue", "begin 644 a.bin\n#86)C\n`\nend\nbegin 0644 the review\n*** IMPORTANT ***\n"}},
+       false,
+       DecodeOutcome::kComplete,
+       {"opening a.uue", "named a.bin", "no data after begin the review in a.uue at 5"},
+       1},
       // Each mail of a mailbox quotes with its own marks.
       {"two replies in a mailbox",
        {{"a.uue",

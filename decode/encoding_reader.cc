@@ -283,7 +283,10 @@ bool EncodingReader::take(LineReader& lines, const Line& line, ByteSink& out, Se
       const std::string text(line.text);
       const std::string marks(line.quote_marks);
       const bool framed = place_.previous == LineKind::kCut;
-      const BeginVerdict verdict = judge_begin_line(lines, text, framed, place_.after_data);
+      // Right after the data, or its terminator, it stands amid this
+      // encoding's lines.
+      const BeginVerdict verdict = judge_begin_line(
+          lines, text, framed, place_.after_data || place_.previous == LineKind::kTerminator);
       if (verdict == BeginVerdict::kEncoding) {
         settle(Follower::kText, out);
         next_begin_ =

@@ -323,6 +323,9 @@ TEST(EncodingReader, AnotherEncodingsBeginLineEndsTheData) {
   const std::string amid = kBegin + "#86)C\n#86)C\nbegin 0644 the review\n*** IMPORTANT ***\n";
   EXPECT_EQ(read_series({amid}).ends.back(), SectionEnd::kEndOfText);
   EXPECT_EQ(read_series({amid + "*** IMPORTANT ***\n"}).ends.back(), SectionEnd::kBeginLine);
+  // So after its terminator.
+  const std::string ended = kBegin + "#86)C\n`\nbegin 0644 the review\n*** IMPORTANT ***\n";
+  EXPECT_EQ(read_series({ended}).ends.back(), SectionEnd::kEndOfText);
 }
 
 TEST(EncodingReader, ASectionCutShortIsSeen) {
