@@ -31,10 +31,12 @@
 // cut short); or, after a few lines of other text (damage), a data line of
 // the first one's count with more lines of the data after it (in a framed
 // encoding, or the cut line closing its section), and no line of a greater
-// count before. Where the next mail of a mailbox starts after it, where the
-// text ends after it and the begin line stood amid another encoding's
-// data, or where, in a section of a series that has a next section, mail
-// text alone ends the section, the data's lines must be two or more, or its
+// count before. Where the next mail of a mailbox starts after it, where, in
+// a section of a series that has a next section, mail text alone ends the
+// section, or where the begin line stood amid another encoding's lines
+// (right below its data, its terminator or end line, or a begin line that
+// no data followed) and the text ends after it or the data resumes only
+// after mail text, the data's lines must be two or more, or its
 // one line of the count most encoders write ("M"): one line alone of
 // another is as much mail text's ("*** IMPORTANT ***" is a data line of 10
 // bytes by its shape).
