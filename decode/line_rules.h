@@ -86,8 +86,8 @@ std::optional<BeginFields> read_begin_line(std::string_view text);
 inline constexpr int kCommonFullCount = 45;
 // So many stripped lines of an encoding's full count in a row are data
 // wherever they stand in it: mail text of that shape ("MEMO",
-// "MAILER-DAEMON") comes a line at a time; two in a row, skipped, are
-// said to be doubtful.
+// "MAILER-DAEMON") comes a line at a time. Fewer, skipped, are said to be
+// doubtful.
 inline constexpr int kConvincingRun = 3;
 // The shortest base64 lines encoders commonly write: 60 characters (GNU's;
 // PEM's are 64, MIME's 76). A first line shorter than that may be the
